@@ -1,0 +1,30 @@
+#include "app/failure.h"
+
+Failure::Failure(std::string kindName, const std::string& message)
+    : std::runtime_error(message), kindName_(std::move(kindName)) {}
+
+InOutFailure::InOutFailure(int code) : Failure("EInOutError", messageFor(code)), code_(code) {}
+
+std::string InOutFailure::messageFor(int code) {
+    switch (code) {
+    case 2: return "File not found";
+    case 3: return "Invalid filename";
+    case 4: return "Too many open files";
+    case 5: return "File access denied";
+    case 100: return "Read beyond end of file";
+    case 101: return "Disk full";
+    case 106: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+    }
+}
+
+ConvertFailure::ConvertFailure(const std::string& text)
+    : Failure("EConvertError", "'" + text + "' is not a valid integer value") {}
+
+AbortFailure::AbortFailure() : Failure("EAbort", "Operation aborted") {}
+
+std::string failureBoxText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + '.';
+    return message;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+// Decoding of the JPEG pictures through libjpeg.
+struct JpegHeader {
+    int width = 0;
+    int height = 0;
+    bool multiScan = false;  // progressive: several scans
+};
+
+struct DecodedJpeg {
+    int width = 0;
+    int height = 0;
+    bool multiScan = false;
+    std::vector<unsigned char> rgb;  // width * height * 3 bytes, top row first
+};
+
+enum class JpegDepth {
+    Rgb24,      // full colour
+    Mapped236,  // for displays of 256 colours or fewer: at most 236 colours
+};
+
+// Reads only the header. Throws Failure on damaged data.
+JpegHeader readJpegHeader(const std::vector<unsigned char>& fileBytes);
+
+// Decodes the whole picture at full size. Throws Failure on damaged data.
+DecodedJpeg decodeJpeg(const std::vector<unsigned char>& fileBytes, JpegDepth depth = JpegDepth::Rgb24);

@@ -1,0 +1,163 @@
+#include "game/form.h"
+
+#include <new>
+#include <string_view>
+
+#include "app/failure.h"
+#include "game/delay.h"
+#include "game/host.h"
+
+TForm1::TForm1(Host& host, FormView& view) : host_(host), view_(view) {
+    for (const ElementSpec& spec : kElements) {
+        ElementState& s = state(spec.element);
+        s.visible = spec.visibleAtStart;
+        s.enabled = spec.enabledAtStart;
+        s.rect = spec.rect;
+        s.text = spec.text;
+    }
+    timers_[static_cast<size_t>(TimerId::Timer2)].tick = &TForm1::Timer2Timer;
+    timers_[static_cast<size_t>(TimerId::Timer3)].tick = &TForm1::Timer3Timer;
+    memo1_.onChanged = [this] { markDirty(Element::Memo1); };
+}
+
+void TForm1::create() {
+    for (const ElementSpec& spec : kElements) {
+        if (spec.kind == ElementKind::Label) fitLabel(spec.element);
+    }
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        drawn_[i] = {elements_[i].visible, elements_[i].rect, elements_[i].text};
+    }
+    run(&TForm1::FormCreate);
+}
+
+void TForm1::run(Handler handler) {
+    if (!handler) return;
+    try {
+        (this->*handler)();
+    } catch (const Failure& failure) {
+        hold_.reset();
+        host_.reportFailure(failure);
+    } catch (const std::bad_alloc&) {
+        hold_.reset();
+        host_.reportFailure(Failure("EOutOfMemory", "Out of memory"));
+    }
+}
+
+void TForm1::Delay(int32_t durationMs) { ::Delay(host_, durationMs); }
+
+void TForm1::fitLabel(Element e) {
+    ElementState& s = state(e);
+    const LabelStyle& style = *specOf(e).style;
+    int widest = 0;
+    int lines = 0;
+    std::string_view rest = s.text.empty() ? std::string_view(" ") : std::string_view(s.text);
+    for (;;) {
+        const size_t end = rest.find("\r\n");
+        widest = std::max(widest, view_.textWidth(style, rest.substr(0, end)));
+        ++lines;
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 2);
+    }
+    s.rect.width = widest;
+    s.rect.height = lines * style.lineHeight;
+}
+
+void TForm1::markDirty(Element e) {
+    if (dirty_.none()) view_.scheduleFlush();
+    dirty_.set(static_cast<size_t>(indexOf(e)));
+}
+
+void TForm1::flushRepaints() {
+    const auto dirty = dirty_;
+    dirty_.reset();
+    for (size_t i = 0; i < dirty.size(); ++i) {
+        if (!dirty.test(i)) continue;
+        const ElementSpec& spec = kElements[i];
+        if (spec.kind == ElementKind::EditField || spec.kind == ElementKind::ListBox) {
+            view_.nativeControlChanged(static_cast<int>(i));
+            continue;
+        }
+        // A label set twice within one tick may end where it started: only a
+        // real difference from what was last drawn costs a repaint.
+        const ElementState& now = elements_[i];
+        Drawn& last = drawn_[i];
+        if (now.visible == last.visible && now.rect == last.rect && now.text == last.text) continue;
+        if (last.visible) view_.invalidate(last.rect);
+        if (now.visible && !(last.visible && last.rect == now.rect)) view_.invalidate(now.rect);
+        last = {now.visible, now.rect, now.text};
+    }
+}
+
+void TForm1::setVisible(Element e, bool visible) {
+    ElementState& s = state(e);
+    if (s.visible == visible) return;
+    s.visible = visible;
+    markDirty(e);
+}
+
+void TForm1::setEnabled(Element e, bool enabled) { state(e).enabled = enabled; }
+
+void TForm1::setText(Element e, std::string text) {
+    ElementState& s = state(e);
+    if (s.text == text) return;
+    s.text = std::move(text);
+    if (specOf(e).kind == ElementKind::Label) fitLabel(e);
+    markDirty(e);
+}
+
+void TForm1::setTimerEnabled(TimerId timer, bool enabled) {
+    const int index = static_cast<int>(timer);
+    TimerState& t = timers_[static_cast<size_t>(index)];
+    if (t.enabled == enabled) return;
+    t.enabled = enabled;
+    if (t.backed) {
+        host_.stopTimer(index);
+        t.backed = false;
+    }
+    if (t.enabled && t.intervalMs > 0 && t.tick) {
+        host_.startTimer(index, t.intervalMs);
+        t.backed = true;
+    }
+}
+
+void TForm1::timerTick(int timerIndex) {
+    if (timerIndex < 0 || timerIndex >= kTimerCount) return;
+    const TimerState& t = timers_[static_cast<size_t>(timerIndex)];
+    if (t.backed) run(t.tick);
+}
+
+bool TForm1::overNativeControl(int x, int y) const {
+    for (Element e : {Element::Edit1, Element::Memo1}) {
+        if (visible(e) && rect(e).contains(x, y)) return true;
+    }
+    return false;
+}
+
+std::optional<Element> TForm1::targetAt(int x, int y) const {
+    for (int i = indexOf(Element::splash2); i >= 0; --i) {
+        const ElementState& s = elements_[static_cast<size_t>(i)];
+        if (s.visible && s.enabled && s.rect.contains(x, y)) return static_cast<Element>(i);
+    }
+    return std::nullopt;
+}
+
+void TForm1::press(int x, int y, bool firesClick) {
+    if (overNativeControl(x, y)) return;
+    hold_ = Hold{targetAt(x, y), firesClick};
+}
+
+void TForm1::mousePress(int x, int y) { press(x, y, true); }
+
+void TForm1::mouseDoubleClickPress(int x, int y) { press(x, y, false); }
+
+void TForm1::mouseRelease(int x, int y) {
+    if (!hold_) return;
+    const Hold held = *hold_;
+    hold_.reset();
+    if (!held.firesClick) return;
+    if (!held.target) {
+        if (clientArea_.contains(x, y)) run(&TForm1::FormClick);
+        return;
+    }
+    if (rect(*held.target).contains(x, y)) run(specOf(*held.target).click);
+}

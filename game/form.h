@@ -1,0 +1,149 @@
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/counters.h"
+#include "game/elements.h"
+#include "game/list_box.h"
+#include "game/spot_generator.h"
+#include "scores/high_scores.h"
+
+class Host;
+class FormView;
+
+enum class TimerId { Timer1, Timer2, Timer3 };
+inline constexpr int kTimerCount = 3;
+
+struct CharacterSpec;
+struct SpotSpec;
+
+// The game window Form1: its elements, timers, handlers and the program-wide
+// game state. It knows no toolkit: a Host supplies clock, dispatch and timers,
+// a FormView shows the elements and measures text.
+class TForm1 {
+public:
+    TForm1(Host& host, FormView& view);
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // Fits the labels to their start texts, then runs FormCreate.
+    void create();
+
+    // Events, as the host or the view delivers them. Each catches the failures
+    // of the handler it runs and hands them to Host::reportFailure.
+    void mousePress(int x, int y);
+    void mouseDoubleClickPress(int x, int y);
+    void mouseRelease(int x, int y);
+    void timerTick(int timerIndex);
+    void flushRepaints();
+
+    // Forgets a press that has not been released yet.
+    void cancelMouseCapture() { hold_.reset(); }
+    void setClientSize(int width, int height) { clientArea_ = {0, 0, width, height}; }
+
+    bool visible(Element e) const { return state(e).visible; }
+    bool enabled(Element e) const { return state(e).enabled; }
+    const std::string& text(Element e) const { return state(e).text; }
+    Rect rect(Element e) const { return state(e).rect; }
+    bool timerEnabled(TimerId t) const { return timers_[static_cast<size_t>(t)].enabled; }
+    bool timerBacked(TimerId t) const { return timers_[static_cast<size_t>(t)].backed; }
+
+    // The element a press at (x, y) goes to; empty for the bare window.
+    std::optional<Element> targetAt(int x, int y) const;
+
+    const std::string& edit1Text() const { return state(Element::Edit1).text; }
+    void setEdit1TextFromPlayer(std::string text) { state(Element::Edit1).text = std::move(text); }
+    ListBoxLines& memo1() { return memo1_; }
+
+    // The operations handlers use. None repaints at once.
+    void show(Element e) { setVisible(e, true); }
+    void hide(Element e) { setVisible(e, false); }
+    void setVisible(Element e, bool visible);
+    void setEnabled(Element e, bool enabled);
+    void setText(Element e, std::string text);
+    void setTimerEnabled(TimerId timer, bool enabled);
+    void Delay(int32_t durationMs);
+
+    // Handlers named in the element table.
+    void FormCreate();
+    void FormClick();
+    void A2Click();
+    void A1Click();
+    void cphandClick();
+    void rchandClick();
+    void HB1Click();
+    void HB2Click();
+    void HB3Click();
+    void cpClick();
+    void rcClick();
+    void Label8Click();
+    void Label9Click();
+    void Label10Click();
+    void Label15Click();
+    void Timer2Timer();
+    void Timer3Timer();
+
+    // Program-wide state that lives as long as the window.
+    GameCounters counters;
+    SpotGenerator generator;
+    HighScores highScores;
+    // Fixed when the program is built; tests point it elsewhere.
+    std::string scoreFilePath = FLURRYBASH_SCORE_PATH;
+
+private:
+    struct ElementState {
+        bool visible = false;
+        bool enabled = false;
+        Rect rect;
+        std::string text;
+    };
+    struct Drawn {
+        bool visible = false;
+        Rect rect;
+        std::string text;
+    };
+    struct TimerState {
+        bool enabled = false;
+        int intervalMs = 1;
+        Handler tick = nullptr;
+        bool backed = false;
+    };
+    // A press holds the mouse until its release; the double-click press holds
+    // it too but fires nothing.
+    struct Hold {
+        std::optional<Element> target;  // empty: the bare window
+        bool firesClick;
+    };
+
+    ElementState& state(Element e) { return elements_[static_cast<size_t>(indexOf(e))]; }
+    const ElementState& state(Element e) const { return elements_[static_cast<size_t>(indexOf(e))]; }
+    void markDirty(Element e);
+    void fitLabel(Element e);
+    bool overNativeControl(int x, int y) const;
+    void press(int x, int y, bool firesClick);
+    void run(Handler handler);
+
+    void playGame(const CharacterSpec& character);
+    void leadIn(const CharacterSpec& character, bool switchToRoundThreeRefresh);
+    void playRound(int32_t hitValue, int32_t showTimeMs);
+    void spawn(int32_t hitValue, int32_t showTimeMs);
+    void showHeadUpDisplay(bool shown);
+    void showResultScreen(const CharacterSpec& character);
+    void hit(const SpotSpec& spot);
+    void throwSnowball();
+    void refreshScoreAndSnowballs();
+
+    Host& host_;
+    FormView& view_;
+    std::array<ElementState, kElementCount> elements_;
+    std::array<Drawn, kElementCount> drawn_;
+    std::bitset<kElementCount> dirty_;
+    std::array<TimerState, kTimerCount> timers_;
+    ListBoxLines memo1_;
+    std::optional<Hold> hold_;
+    Rect clientArea_{0, 0, 640, 560};
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "game/geometry.h"
+
+class Failure;
+struct LabelStyle;
+
+// Everything the game needs from the platform it runs on: the clock, the
+// dispatch of pending events, timers and the end request. The real program
+// runs on the toolkit's event loop; tests run the same game on a virtual clock.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Milliseconds since some fixed moment, wrapping at 2^32.
+    virtual uint32_t tickCount() = 0;
+
+    // Hands every waiting event to its handler and returns when none is left;
+    // never blocks. An end request met here is recorded, not acted on.
+    virtual void dispatchPendingEvents() = 0;
+
+    // Sleeps until an event is waiting or the tick counter reaches `deadline`,
+    // whichever comes first. Events that arrive may be dispatched before it
+    // returns.
+    virtual void waitForEvents(uint32_t deadline) = 0;
+
+    // Starts (or restarts, so the period begins afresh) the system timer behind
+    // one of the window's timers; its ticks come back as TForm1::timerTick.
+    virtual void startTimer(int timerIndex, int intervalMs) = 0;
+    virtual void stopTimer(int timerIndex) = 0;
+
+    // Queues the request to end the program and returns at once.
+    virtual void requestEnd() = 0;
+
+    // Shows a failure that escaped a handler; returns when the user has seen it.
+    virtual void reportFailure(const Failure& failure) = 0;
+};
+
+// What the game needs from whatever shows the window.
+class FormView {
+public:
+    virtual ~FormView() = default;
+
+    // Width in pixels of one line of text in a label style.
+    virtual int textWidth(const LabelStyle& style, std::string_view line) = 0;
+
+    // Asks for TForm1::flushRepaints to run at the next dispatch.
+    virtual void scheduleFlush() = 0;
+
+    // Marks part of the client area for repainting.
+    virtual void invalidate(const Rect& area) = 0;
+
+    // The edit field or the list box changed its visibility or content.
+    virtual void nativeControlChanged(int elementIndex) = 0;
+};

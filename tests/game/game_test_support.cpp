@@ -1,0 +1,38 @@
+#include "tests/game/game_test_support.h"
+
+std::set<Element> visibleSet(const TForm1& form) {
+    std::set<Element> shown;
+    for (const ElementSpec& spec : kElements) {
+        switch (spec.element) {
+        case Element::A2:
+        case Element::A3:
+        case Element::HB1:
+        case Element::HB2:
+        case Element::HB3: continue;
+        default: if (form.visible(spec.element)) shown.insert(spec.element);
+        }
+    }
+    return shown;
+}
+
+RoundTimes roundTimes(bool cp, int round) {
+    // Opening: 100 + 2800 banner + 100 + 500 lead-in; each spawn waits 200 first.
+    // Banners before rounds 2 and 3 last 2500; cp's lead-ins take 600, rc's 100.
+    const uint64_t leadIn = cp ? 600 : 100;
+    switch (round) {
+    case 0: return {3500 + 200, 2000, 1800};
+    case 1: return {3500 + 20000 + 2500 + leadIn + 200, 1100, 900};
+    default: return {3500 + 20000 + 2500 + leadIn + 11000 + 2500 + leadIn + 200, 1000, 800};
+    }
+}
+
+uint64_t showStart(bool cp, uint64_t gameStart, int index) {
+    const RoundTimes t = roundTimes(cp, index / 10);
+    return gameStart + t.firstShow + t.period * static_cast<uint64_t>(index % 10);
+}
+
+void startGame(VirtualHost& host, uint64_t selectAt, uint64_t characterAt, bool cp) {
+    host.clickAt(selectAt, Element::Label8);
+    const Rect card = specOf(cp ? Element::cp : Element::rc).rect;
+    host.clickAt(characterAt, card.left + card.width / 2, card.top + card.height / 2);
+}

@@ -1,0 +1,133 @@
+#include "tests/support/virtual_host.h"
+
+#include <algorithm>
+
+#include "app/failure.h"
+
+VirtualHost::VirtualHost(uint32_t startTick) : startTick_(startTick) {
+    form_ = std::make_unique<TForm1>(*this, *this);
+    form_->scoreFilePath = "/nonexistent-flurrybash-folder/save.txt";
+    form_->create();
+}
+
+VirtualHost::~VirtualHost() = default;
+
+void VirtualHost::schedule(Scheduled event) {
+    const auto later = std::upper_bound(queue_.begin(), queue_.end(), event.at,
+                                        [](uint64_t at, const Scheduled& e) { return at < e.at; });
+    queue_.insert(later, std::move(event));
+}
+
+void VirtualHost::pressAt(uint64_t ms, int x, int y) { schedule({ms, Kind::Press, x, y, {}}); }
+void VirtualHost::doubleClickPressAt(uint64_t ms, int x, int y) { schedule({ms, Kind::DoubleClickPress, x, y, {}}); }
+void VirtualHost::releaseAt(uint64_t ms, int x, int y) { schedule({ms, Kind::Release, x, y, {}}); }
+void VirtualHost::closeAt(uint64_t ms) { schedule({ms, Kind::EndRequest, 0, 0, {}}); }
+void VirtualHost::at(uint64_t ms, std::function<void()> probe) { schedule({ms, Kind::Probe, 0, 0, std::move(probe)}); }
+
+void VirtualHost::clickAt(uint64_t ms, Element e) {
+    const Point p = centreOf(form_->rect(e));
+    clickAt(ms, p.x, p.y);
+}
+
+void VirtualHost::deliver(const Scheduled& event) {
+    switch (event.kind) {
+    case Kind::Press: form_->mousePress(event.x, event.y); break;
+    case Kind::DoubleClickPress: form_->mouseDoubleClickPress(event.x, event.y); break;
+    case Kind::Release: form_->mouseRelease(event.x, event.y); break;
+    case Kind::EndRequest: endRequested_ = true; break;
+    case Kind::Probe: event.probe(); break;
+    }
+}
+
+void VirtualHost::dispatchPendingEvents() {
+    ++dispatchCount;
+    while (!queue_.empty() && queue_.front().at <= now_) {
+        const Scheduled event = std::move(queue_.front());
+        queue_.pop_front();
+        deliver(event);
+    }
+    if (flushPending_) {
+        flushPending_ = false;
+        form_->flushRepaints();
+    }
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        if (timers_[i] && timers_[i]->due <= now_) {
+            // A late tick is not made up: the next one is a full interval away.
+            timers_[i]->due = now_ + static_cast<uint64_t>(timers_[i]->intervalMs);
+            form_->timerTick(static_cast<int>(i));
+        }
+    }
+}
+
+bool VirtualHost::somethingDue() const {
+    if (flushPending_) return true;
+    if (!queue_.empty() && queue_.front().at <= now_) return true;
+    return std::any_of(timers_.begin(), timers_.end(), [this](const auto& t) { return t && t->due <= now_; });
+}
+
+std::optional<uint64_t> VirtualHost::nextScheduled() const {
+    std::optional<uint64_t> next;
+    if (!queue_.empty()) next = queue_.front().at;
+    for (const auto& t : timers_) {
+        if (t && (!next || t->due < *next)) next = t->due;
+    }
+    return next;
+}
+
+void VirtualHost::waitForEvents(uint32_t deadline) {
+    if (somethingDue()) return;
+    const auto remaining = static_cast<int32_t>(deadline - tickCount());
+    if (remaining <= 0) return;
+    uint64_t until = now_ + static_cast<uint64_t>(remaining);
+    if (const auto next = nextScheduled()) until = std::min(until, *next);
+    now_ = std::max(now_, until);
+}
+
+void VirtualHost::startTimer(int timerIndex, int intervalMs) {
+    timers_.at(static_cast<size_t>(timerIndex)) = RunningTimer{intervalMs, now_ + static_cast<uint64_t>(intervalMs)};
+}
+
+void VirtualHost::stopTimer(int timerIndex) { timers_.at(static_cast<size_t>(timerIndex)).reset(); }
+
+void VirtualHost::requestEnd() { schedule({now_, Kind::EndRequest, 0, 0, {}}); }
+
+void VirtualHost::reportFailure(const Failure& failure) {
+    form_->cancelMouseCapture();
+    if (dynamic_cast<const AbortFailure*>(&failure)) return;
+    failureBoxes.push_back(failureBoxText(failure.message()));
+}
+
+int VirtualHost::textWidth(const LabelStyle& style, std::string_view line) {
+    return static_cast<int>(line.size()) * style.characterHeight * 3 / 5;
+}
+
+void VirtualHost::runUntil(uint64_t ms) {
+    while (!endRequested_ && now_ <= ms) {
+        if (somethingDue()) {
+            dispatchPendingEvents();
+            continue;
+        }
+        const auto next = nextScheduled();
+        if (!next || *next > ms) {
+            now_ = std::max(now_, ms);
+            return;
+        }
+        now_ = *next;
+    }
+}
+
+void VirtualHost::runUntilIdle() {
+    while (!endRequested_) {
+        if (somethingDue()) {
+            dispatchPendingEvents();
+            continue;
+        }
+        const auto next = nextScheduled();
+        if (!next) return;
+        now_ = *next;
+    }
+}
+
+Point centreOf(const Rect& r) {
+    return {r.left + r.width / 2, r.top + r.height / 2};
+}

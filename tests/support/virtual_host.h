@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/form.h"
+#include "game/host.h"
+
+struct Point {
+    int x;
+    int y;
+};
+Point centreOf(const Rect& r);
+
+// Runs the real game on a virtual millisecond clock. Presses, releases, close
+// requests and probes are scripted at exact milliseconds; time moves only when
+// the game waits, straight to the next thing due, so a whole game plays in a
+// fraction of a second and always the same way.
+class VirtualHost : public Host, public FormView {
+public:
+    explicit VirtualHost(uint32_t startTick = 1000);
+    ~VirtualHost() override;
+
+    TForm1& form() { return *form_; }
+    uint64_t now() const { return now_; }
+
+    // Scripted input, at milliseconds since the host was made.
+    void pressAt(uint64_t ms, int x, int y);
+    void doubleClickPressAt(uint64_t ms, int x, int y);
+    void releaseAt(uint64_t ms, int x, int y);
+    void clickAt(uint64_t ms, int x, int y) { pressAt(ms, x, y), releaseAt(ms, x, y); }
+    void clickAt(uint64_t ms, Element e);
+    void closeAt(uint64_t ms);
+    // Runs `probe` as an event of its own at `ms`, as input would be.
+    void at(uint64_t ms, std::function<void()> probe);
+
+    // The main event loop: runs until `ms`, or until the end is requested. A
+    // handler under way runs to its end, its waits included, even past `ms`:
+    // look inside a game with `at`.
+    void runUntil(uint64_t ms);
+    // Runs the main loop until nothing more is scheduled or the end is requested.
+    void runUntilIdle();
+    bool endRequested() const { return endRequested_; }
+
+    // What the game asked of its host and its view.
+    std::vector<std::string> failureBoxes;
+    std::vector<Rect> invalidated;
+    int dispatchCount = 0;
+
+    uint32_t tickCount() override { return static_cast<uint32_t>(startTick_ + now_); }
+    void dispatchPendingEvents() override;
+    void waitForEvents(uint32_t deadline) override;
+    void startTimer(int timerIndex, int intervalMs) override;
+    void stopTimer(int timerIndex) override;
+    void requestEnd() override;
+    void reportFailure(const Failure& failure) override;
+
+    int textWidth(const LabelStyle& style, std::string_view line) override;
+    void scheduleFlush() override { flushPending_ = true; }
+    void invalidate(const Rect& area) override { invalidated.push_back(area); }
+    void nativeControlChanged(int) override {}
+
+private:
+    enum class Kind { Press, DoubleClickPress, Release, EndRequest, Probe };
+    struct Scheduled {
+        uint64_t at;
+        Kind kind;
+        int x = 0;
+        int y = 0;
+        std::function<void()> probe;
+    };
+    struct RunningTimer {
+        int intervalMs;
+        uint64_t due;
+    };
+
+    void schedule(Scheduled event);
+    bool somethingDue() const;
+    std::optional<uint64_t> nextScheduled() const;
+    void deliver(const Scheduled& event);
+
+    uint32_t startTick_;
+    uint64_t now_ = 0;
+    std::deque<Scheduled> queue_;
+    std::array<std::optional<RunningTimer>, kTimerCount> timers_;
+    bool flushPending_ = false;
+    bool endRequested_ = false;
+    std::unique_ptr<TForm1> form_;
+};
