@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -20,11 +21,40 @@ private:
     QImage image_;
 };
 
+uint32_t littleEndian(const std::vector<unsigned char>& bytes, size_t at, int size) {
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes[at + static_cast<size_t>(i)];
+    return value;
+}
+
+// Reads an uncompressed 24-bit bitmap, the only kind the game's pictures come
+// in, and refuses anything short or different rather than guess.
 std::unique_ptr<LoadedPicture> loadBitmap(std::vector<unsigned char> bytes) {
-    QImage image;
-    if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP"))
-        throw Failure("EInvalidGraphic", "Bitmap image is not valid");
-    return std::make_unique<BitmapPicture>(image.convertToFormat(QImage::Format_RGB32));
+    const auto invalid = [] { return Failure("EInvalidGraphic", "Bitmap image is not valid"); };
+    constexpr size_t kHeadersSize = 14 + 40;
+    if (bytes.size() < kHeadersSize || bytes[0] != 'B' || bytes[1] != 'M') throw invalid();
+    const uint32_t pixelOffset = littleEndian(bytes, 10, 4);
+    const uint32_t infoSize = littleEndian(bytes, 14, 4);
+    const auto width = static_cast<int32_t>(littleEndian(bytes, 18, 4));
+    const auto storedHeight = static_cast<int32_t>(littleEndian(bytes, 22, 4));
+    const uint32_t bitsPerPixel = littleEndian(bytes, 28, 2);
+    const uint32_t compression = littleEndian(bytes, 30, 4);
+    if (infoSize < 40 || bitsPerPixel != 24 || compression != 0) throw invalid();
+    if (width <= 0 || width > 16384 || storedHeight == 0 || storedHeight < -16384 || storedHeight > 16384)
+        throw invalid();
+    const bool bottomUp = storedHeight > 0;
+    const int height = bottomUp ? storedHeight : -storedHeight;
+    const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    if (pixelOffset < kHeadersSize || pixelOffset > bytes.size() ||
+        (bytes.size() - pixelOffset) / rowBytes < static_cast<size_t>(height))
+        throw invalid();
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* source = bytes.data() + pixelOffset + rowBytes * static_cast<size_t>(bottomUp ? height - 1 - y : y);
+        auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, source += 3) target[x] = qRgb(source[2], source[1], source[0]);
+    }
+    return std::make_unique<BitmapPicture>(std::move(image));
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the game and runs every test: once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then in the ordinary build. Installs what is
+# missing first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+
+jobs=$(nproc)
+run_suite() {
+    local build=$1
+    shift
+    cmake -S . -B "$build" -G Ninja -DFLURRYBASH_SCORE_DIR="$PWD/$build/score-dir" "$@"
+    cmake --build "$build" -j "$jobs"
+    ctest --test-dir "$build" --output-on-failure -j "$jobs"
+}
+
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DFLURRYBASH_SANITIZE=ON
+run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
