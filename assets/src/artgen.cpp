@@ -1,0 +1,58 @@
+// Draws every picture of the game and writes them into the assets folder
+// given on the command line. The output is the same on every run, so the
+// committed pictures can always be remade from this source.
+
+#include "image_files.h"
+#include "pictures.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <exception>
+
+using namespace art;
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s ASSETS_DIR\n", argv[0]);
+        return 2;
+    }
+    try {
+        const QDir out(QString::fromLocal8Bit(argv[1]));
+        auto file = [&](const QString& name) { return out.filePath(name); };
+
+        const QImage sky = skyStrip();
+        const QImage townImage = town();
+        writeBmp(file("A3.bmp"), sky);
+        writeJpeg(file("A2.jpg"), townImage, 92);
+        writeBmp(file("A1.bmp"), hudStrip());
+
+        // Each sprite is finished against the scenery at its own place on screen.
+        auto at = [&](int x, int y, int w, int h) { return behind(townImage, sky, {x, y}, {w, h}); };
+        writeBmp(file("H1.bmp"), guitarHippie(at(-8, 372, 238, 207)));
+        writeBmp(file("h2.bmp"), peekingHippie(at(48, 171, 85, 96)));
+        writeBmp(file("h3.bmp"), crawlingHippie(at(309, 304, 127, 95)));
+        writeBmp(file("splash.bmp"), splash(at(56, 352, 129, 152)));
+        const QImage handBackdrop = at(448, 368, 166, 176);
+        writeBmp(file("cphand.bmp"), throwingHand(handBackdrop, kTanSkin));
+        writeBmp(file("rchand.bmp"), throwingHand(handBackdrop, kPinkSkin));
+
+        const KidCard rc = rcCard(at(88, 119, 233, 287));
+        writeBmp(file("rc.bmp"), rc.card);
+        writeBmp(file("rc2.bmp"), rc.cutout);
+        const KidCard cp = cpCard(at(328, 120, 230, 286));
+        writeBmp(file("cp.bmp"), cp.card);
+        writeBmp(file("cp2.bmp"), cp.cutout);
+
+        for (int size : {16, 32, 48, 64, 128, 256}) {
+            const QString dir = QString("icon/hicolor/%1x%1/apps").arg(size);
+            out.mkpath(dir);
+            writePng(file(dir + "/flurrybash.png"), appIcon(size));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "artgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
