@@ -47,8 +47,7 @@ int runApplication() {
     Shell shell(appTitleFromPath(programPath.toStdString()));
     QCoreApplication::setApplicationName(QString::fromStdString(shell.appTitle()));
     shell.handleTerminationSignals();
-    QObject::connect(&toolkit, &QGuiApplication::commitDataRequest, &shell,
-                     [&shell] { shell.requestEnd(); });
+    QObject::connect(&toolkit, &QGuiApplication::commitDataRequest, &shell, [&shell] { shell.endSession(); });
 
     PictureKinds pictureKinds;
     std::unique_ptr<PictureStore> pictures;

@@ -59,7 +59,7 @@ void Shell::takeTerminationSignal() {
     char buffer[16];
     while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
     }
-    endRequested_ = true;
+    endSession();
 }
 
 void Shell::runEventLoop() {

@@ -30,8 +30,11 @@ public:
     bool endRequested() const { return endRequested_; }
     void stopAllTimers();
 
-    // SIGTERM, SIGINT and SIGHUP end the program like the session ending:
-    // cleanly, once the running handler has returned.
+    // The desktop session is ending: the loop ends after the current pass,
+    // once the running handler has returned.
+    void endSession() { endRequested_ = true; }
+
+    // SIGTERM, SIGINT and SIGHUP end the program like the session ending.
     void handleTerminationSignals();
 
     uint32_t tickCount() override;

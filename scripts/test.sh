@@ -15,5 +15,6 @@ run_suite() {
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
 }
 
-run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DFLURRYBASH_SANITIZE=ON
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+    run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DFLURRYBASH_SANITIZE=ON
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo

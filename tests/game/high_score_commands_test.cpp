@@ -87,7 +87,9 @@ TEST(SaveScore, failuresLeaveTheResultScreenAsItWas) {
         EXPECT_EQ(host.failureBoxes, std::vector<std::string>{c.box}) << c.what;
         EXPECT_EQ(visibleSet(host.form()), kResultScreen) << c.what;
         EXPECT_TRUE(host.form().memo1().lines().empty()) << c.what;
-        if (c.fileAfter) EXPECT_EQ(dir.read("save.txt"), c.fileAfter) << c.what;
+        if (c.fileAfter) {
+            EXPECT_EQ(dir.read("save.txt"), c.fileAfter) << c.what;
+        }
     }
 }
 
