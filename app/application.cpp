@@ -23,14 +23,11 @@ int colourDepthOfDisplay() {
     return screen ? screen->depth() : 24;
 }
 
-void setApplicationIcon(const std::string& assetFolder) {
+void setApplicationIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        const QString path = QString::fromStdString(assetFolder) +
-                             QStringLiteral("/icon/hicolor/%1x%1/apps/flurrybash.png").arg(size);
-        if (QFileInfo::exists(path)) icon.addFile(path, QSize(size, size));
-    }
-    if (!icon.isNull()) QApplication::setWindowIcon(icon);
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icon/%1x%1/apps/flurrybash.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 }
 
 }  // namespace
@@ -41,6 +38,7 @@ int runApplication() {
     int toolkitArgumentCount = 1;
     QApplication toolkit(toolkitArgumentCount, toolkitArguments);
     QGuiApplication::setDesktopFileName(QStringLiteral("flurrybash"));
+    setApplicationIcon();
 
     const QString programPath = QCoreApplication::applicationFilePath();
     const std::string moduleName = QFileInfo(programPath).fileName().toStdString();
@@ -56,7 +54,6 @@ int runApplication() {
     try {
         addJpegKind(pictureKinds, jpegDepthForDisplay(colourDepthOfDisplay()));
         const std::string assetFolder = findAssetFolder(QCoreApplication::applicationDirPath().toStdString());
-        setApplicationIcon(assetFolder);
         pictures = std::make_unique<PictureStore>(pictureKinds, assetFolder);
         window = std::make_unique<FormWidget>(*pictures, shell);
         form = std::make_unique<TForm1>(shell, *window);

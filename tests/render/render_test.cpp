@@ -76,7 +76,9 @@ protected:
             }
         }
         EXPECT_GT(opaque, 0) << spec.name;
-        if (spec.seeThrough) EXPECT_GT(seeThrough, 0) << spec.name;
+        if (spec.seeThrough) {
+            EXPECT_GT(seeThrough, 0) << spec.name;
+        }
     }
 
     Shell shell_{"flurrybash"};
@@ -150,14 +152,18 @@ TEST_F(RenderTest, filledLabelsHideWhatLiesBelowAndOthersLetItShow) {
         int belowShowing = 0;
         for (int y = box.top; y < box.bottom(); ++y) {
             for (int x = box.left; x < box.right(); ++x) {
-                if (c.filled) ASSERT_TRUE(onWindowColourToWhite(shown.pixel(x, y))) << specOf(c.label).name << " " << x << "," << y;
+                if (c.filled) {
+                    ASSERT_TRUE(onWindowColourToWhite(shown.pixel(x, y)))
+                        << specOf(c.label).name << " " << x << "," << y;
+                }
                 if (!onWindowColourToWhite(strip.pixel(x, y)) && shown.pixel(x, y) == strip.pixel(x, y)) ++belowShowing;
             }
         }
-        if (c.filled)
+        if (c.filled) {
             EXPECT_EQ(belowShowing, 0);
-        else
+        } else {
             EXPECT_GT(belowShowing, 100) << "the strip's icon shows between the letters";
+        }
         form_.hide(c.label);
     }
 }
