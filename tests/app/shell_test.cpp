@@ -7,18 +7,9 @@
 #include "app/failure.h"
 #include "app/shell.h"
 #include "game/form.h"
+#include "tests/support/stub_view.h"
 
 namespace {
-
-class MeasuringView : public FormView {
-public:
-    int textWidth(const LabelStyle& style, std::string_view line) override {
-        return static_cast<int>(line.size()) * style.characterHeight / 2;
-    }
-    void scheduleFlush() override {}
-    void invalidate(const Rect&) override {}
-    void nativeControlChanged(int) override {}
-};
 
 struct SeenBox {
     QString title;
@@ -47,7 +38,7 @@ TEST(Shell, anEndRequestTakenInsideANestedDispatchEndsTheLoopOnlyAfterTheHandler
 
 TEST(Shell, aFailureInAHandlerShowsOneBoxWhileTimersTickAndDispatchGoesOn) {
     Shell shell("flurrybash");
-    MeasuringView view;
+    StubView view;
     TForm1 form(shell, view);
     form.scoreFilePath = "/nonexistent-flurrybash-folder/save.txt";
     shell.setForm(&form);
@@ -104,12 +95,4 @@ TEST(Shell, idleLoopSleepsAndDispatchNeverBlocks) {
     const double cpuSeconds = static_cast<double>(clock() - cpuBefore) / CLOCKS_PER_SEC;
     EXPECT_GE(shell.tickCount() - before, 390u);
     EXPECT_LT(cpuSeconds, 0.2);
-}
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

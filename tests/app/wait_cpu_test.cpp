@@ -12,18 +12,9 @@
 #include "app/shell.h"
 #include "game/delay.h"
 #include "game/form.h"
+#include "tests/support/stub_view.h"
 
 namespace {
-
-class MeasuringView : public FormView {
-public:
-    int textWidth(const LabelStyle& style, std::string_view line) override {
-        return static_cast<int>(line.size()) * style.characterHeight / 2;
-    }
-    void scheduleFlush() override {}
-    void invalidate(const Rect&) override {}
-    void nativeControlChanged(int) override {}
-};
 
 double cpuSeconds() {
     rusage usage{};
@@ -41,7 +32,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     Shell shell("flurrybash");
-    MeasuringView view;
+    StubView view;
     TForm1 form(shell, view);
     shell.setForm(&form);
     form.create();

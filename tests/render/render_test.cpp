@@ -10,6 +10,7 @@
 #include "app/jpeg_kind.h"
 #include "app/shell.h"
 #include "game/form.h"
+#include "tests/support/stub_view.h"
 #include "game/qt_form_widget.h"
 #include "game/qt_pictures.h"
 
@@ -185,12 +186,4 @@ TEST_F(RenderTest, screensForTheEye) {
     save(render(), "play-hippies-and-splashes.png");
     for (Element e : {E::splash1, E::splash2, E::splash3}) form_.hide(e);
     save(render(), "play-hippies.png");
-}
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "game/elements.h"
+#include "game/host.h"
+
+// A view that shows nothing and measures every character half as wide as it is high.
+class StubView : public FormView {
+public:
+    int textWidth(const LabelStyle& style, std::string_view line) override {
+        return static_cast<int>(line.size()) * style.characterHeight / 2;
+    }
+    void scheduleFlush() override {}
+    void invalidate(const Rect&) override {}
+    void nativeControlChanged(int) override {}
+};
