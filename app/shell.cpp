@@ -70,6 +70,8 @@ void Shell::runEventLoop() {
             reportFailure(failure);
         } catch (const std::bad_alloc&) {
             reportFailure(Failure("EOutOfMemory", "Out of memory"));
+        } catch (const std::exception& other) {
+            reportFailure(Failure("Exception", other.what()));
         }
     }
 }

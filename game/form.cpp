@@ -1,5 +1,7 @@
 #include "game/form.h"
 
+#include <algorithm>
+#include <exception>
 #include <new>
 #include <string_view>
 
@@ -40,6 +42,9 @@ void TForm1::run(Handler handler) {
     } catch (const std::bad_alloc&) {
         hold_.reset();
         host_.reportFailure(Failure("EOutOfMemory", "Out of memory"));
+    } catch (const std::exception& other) {
+        hold_.reset();
+        host_.reportFailure(Failure("Exception", other.what()));
     }
 }
 
