@@ -3,7 +3,13 @@
 Failure::Failure(std::string kindName, const std::string& message)
     : std::runtime_error(message), kindName_(std::move(kindName)) {}
 
-InOutFailure::InOutFailure(int code) : Failure("EInOutError", messageFor(code)), code_(code) {}
+InOutFailure::InOutFailure(int code) : InOutFailure(code, messageFor(code)) {}
+
+InOutFailure::InOutFailure(int code, const std::string& message) : Failure("EInOutError", message), code_(code) {}
+
+InOutFailure InOutFailure::platformError(int errorNumber) {
+    return InOutFailure(errorNumber, "I/O error " + std::to_string(errorNumber));
+}
 
 std::string InOutFailure::messageFor(int code) {
     switch (code) {

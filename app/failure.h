@@ -24,9 +24,14 @@ public:
     explicit InOutFailure(int code);
     int code() const { return code_; }
 
+    // A failure of the platform's file calls, reported by its own error
+    // number as "I/O error %d" even where that number is also a table code.
+    static InOutFailure platformError(int errorNumber);
+
     static std::string messageFor(int code);
 
 private:
+    InOutFailure(int code, const std::string& message);
     int code_;
 };
 

@@ -50,6 +50,9 @@ TEST(FailureMessages, fileStepsCarryTheirTableMessage) {
                           {4, "Too many open files"}, {5, "File access denied"},
                           {106, "Invalid numeric input"}, {28, "I/O error 28"}};
     for (const Case& c : cases) EXPECT_EQ(InOutFailure(c.code).message(), c.message);
+    // A platform error number that happens to equal a table code keeps its own message.
+    EXPECT_EQ(InOutFailure::platformError(5).message(), "I/O error 5");
+    EXPECT_EQ(InOutFailure::platformError(106).code(), 106);
     EXPECT_EQ(ConvertFailure("12a").message(), "'12a' is not a valid integer value");
 }
 
