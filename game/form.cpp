@@ -10,12 +10,12 @@
 #include "game/host.h"
 
 TForm1::TForm1(Host& host, FormView& view) : host_(host), view_(view) {
-    for (const ElementSpec& spec : kElements) {
-        ElementState& s = state(spec.element);
-        s.visible = spec.visibleAtStart;
-        s.enabled = spec.enabledAtStart;
-        s.rect = spec.rect;
-        s.text = spec.text;
+    for (const ElementSpec& row : kElements) {
+        ElementState& s = state(row.element);
+        s.visible = row.visibleAtStart;
+        s.enabled = row.enabledAtStart;
+        s.rect = row.rect;
+        s.text = row.text;
     }
     timers_[static_cast<size_t>(TimerId::Timer2)].tick = &TForm1::Timer2Timer;
     timers_[static_cast<size_t>(TimerId::Timer3)].tick = &TForm1::Timer3Timer;
@@ -23,8 +23,8 @@ TForm1::TForm1(Host& host, FormView& view) : host_(host), view_(view) {
 }
 
 void TForm1::create() {
-    for (const ElementSpec& spec : kElements) {
-        if (spec.kind == ElementKind::Label) fitLabel(spec.element);
+    for (const ElementSpec& row : kElements) {
+        if (row.kind == ElementKind::Label) fitLabel(row.element);
     }
     for (size_t i = 0; i < elements_.size(); ++i) {
         drawn_[i] = {elements_[i].visible, elements_[i].rect, elements_[i].text};
@@ -77,8 +77,8 @@ void TForm1::flushRepaints() {
     dirty_.reset();
     for (size_t i = 0; i < dirty.size(); ++i) {
         if (!dirty.test(i)) continue;
-        const ElementSpec& spec = kElements[i];
-        if (spec.kind == ElementKind::EditField || spec.kind == ElementKind::ListBox) {
+        const ElementSpec& row = kElements[i];
+        if (row.kind == ElementKind::EditField || row.kind == ElementKind::ListBox) {
             view_.nativeControlChanged(static_cast<int>(i));
             continue;
         }

@@ -154,27 +154,27 @@ void FormWidget::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     painter.fillRect(area, toQColor(kWindowColour));
     if (!form_) return;
-    for (const ElementSpec& spec : kElements) {
-        if (spec.kind == ElementKind::EditField || spec.kind == ElementKind::ListBox) continue;
-        if (spec.kind == ElementKind::HitZone || !form_->visible(spec.element)) continue;
-        const QRect box = toQRect(form_->rect(spec.element));
+    for (const ElementSpec& row : kElements) {
+        if (row.kind == ElementKind::EditField || row.kind == ElementKind::ListBox) continue;
+        if (row.kind == ElementKind::HitZone || !form_->visible(row.element)) continue;
+        const QRect box = toQRect(form_->rect(row.element));
         const QRect clip = box.intersected(area).intersected(rect());
         if (clip.isEmpty()) continue;
         painter.setClipRect(clip);
-        if (spec.kind == ElementKind::Picture) {
+        if (row.kind == ElementKind::Picture) {
             try {
-                painter.drawImage(box.topLeft(), pictures_.image(spec.picture, spec.seeThrough));
+                painter.drawImage(box.topLeft(), pictures_.image(row.picture, row.seeThrough));
             } catch (const Failure& failure) {
                 // A repaint cannot show a modal box; report once the paint is over.
                 QTimer::singleShot(0, this, [this, failure] { host_.reportFailure(failure); });
             }
             continue;
         }
-        const LabelStyle& style = *spec.style;
+        const LabelStyle& style = *row.style;
         if (style.filled) painter.fillRect(box, toQColor(kWindowColour));
         painter.setFont(labelFont(style.characterHeight, true));
         painter.setPen(toQColor(style.colour));
-        const QStringList lines = QString::fromStdString(form_->text(spec.element)).split(QStringLiteral("\r\n"));
+        const QStringList lines = QString::fromStdString(form_->text(row.element)).split(QStringLiteral("\r\n"));
         for (qsizetype i = 0; i < lines.size(); ++i)
             painter.drawText(box.left(), box.top() + static_cast<int>(i) * style.lineHeight + baselineOffset(style),
                              lines[i]);

@@ -5,14 +5,14 @@
 #include "app/failure.h"
 
 PictureStore::PictureStore(const PictureKinds& kinds, const std::string& assetFolder) {
-    for (const PictureSpec& spec : kPictures) {
-        const std::string path = assetFolder + "/" + spec.fileName;
+    for (const PictureSpec& row : kPictures) {
+        const std::string path = assetFolder + "/" + row.fileName;
         auto loaded = loadPictureFile(kinds, path);
-        if (loaded->width() != spec.width || loaded->height() != spec.height)
+        if (loaded->width() != row.width || loaded->height() != row.height)
             throw Failure("EInvalidGraphic", "Picture " + path + " is " + std::to_string(loaded->width()) + " x " +
                                                  std::to_string(loaded->height()) + " pixels, not " +
-                                                 std::to_string(spec.width) + " x " + std::to_string(spec.height));
-        entries_[static_cast<size_t>(spec.picture)].loaded = std::move(loaded);
+                                                 std::to_string(row.width) + " x " + std::to_string(row.height));
+        entries_[static_cast<size_t>(row.picture)].loaded = std::move(loaded);
     }
 }
 

@@ -2,14 +2,14 @@
 
 std::set<Element> visibleSet(const TForm1& form) {
     std::set<Element> shown;
-    for (const ElementSpec& spec : kElements) {
-        switch (spec.element) {
+    for (const ElementSpec& row : kElements) {
+        switch (row.element) {
         case Element::A2:
         case Element::A3:
         case Element::HB1:
         case Element::HB2:
         case Element::HB3: continue;
-        default: if (form.visible(spec.element)) shown.insert(spec.element);
+        default: if (form.visible(row.element)) shown.insert(row.element);
         }
     }
     return shown;

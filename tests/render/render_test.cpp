@@ -41,9 +41,9 @@ protected:
     }
 
     QImage picture(Picture p) {
-        for (const PictureSpec& spec : kPictures)
-            if (spec.picture == p)
-                return loadPictureFile(kinds(), std::string(FLURRYBASH_ASSET_DIR) + "/" + spec.fileName)
+        for (const PictureSpec& row : kPictures)
+            if (row.picture == p)
+                return loadPictureFile(kinds(), std::string(FLURRYBASH_ASSET_DIR) + "/" + row.fileName)
                     ->image()
                     .convertToFormat(QImage::Format_RGB32);
         return {};
@@ -56,29 +56,29 @@ protected:
 
     // Checks every pixel of element `e`'s picture over `below`, the render without it.
     void expectDrawnByTheRules(Element e, const QImage& below, const QImage& withIt) {
-        const ElementSpec& spec = specOf(e);
-        const QImage source = picture(spec.picture);
+        const ElementSpec& row = specOf(e);
+        const QImage source = picture(row.picture);
         const QRgb key = source.pixel(0, source.height() - 1);
         int seeThrough = 0;
         int opaque = 0;
-        for (int y = std::max(0, spec.rect.top); y < std::min(withIt.height(), spec.rect.bottom() + 40); ++y) {
-            for (int x = std::max(0, spec.rect.left); x < std::min(withIt.width(), spec.rect.right() + 40); ++x) {
-                const int px = x - spec.rect.left;
-                const int py = y - spec.rect.top;
-                const bool inside = spec.rect.contains(x, y) && px < source.width() && py < source.height();
+        for (int y = std::max(0, row.rect.top); y < std::min(withIt.height(), row.rect.bottom() + 40); ++y) {
+            for (int x = std::max(0, row.rect.left); x < std::min(withIt.width(), row.rect.right() + 40); ++x) {
+                const int px = x - row.rect.left;
+                const int py = y - row.rect.top;
+                const bool inside = row.rect.contains(x, y) && px < source.width() && py < source.height();
                 QRgb expected = below.pixel(x, y);
-                if (inside && (!spec.seeThrough || source.pixel(px, py) != key)) {
+                if (inside && (!row.seeThrough || source.pixel(px, py) != key)) {
                     expected = source.pixel(px, py);
                     ++opaque;
                 } else if (inside) {
                     ++seeThrough;
                 }
-                ASSERT_EQ(withIt.pixel(x, y), expected) << spec.name << " at " << x << "," << y;
+                ASSERT_EQ(withIt.pixel(x, y), expected) << row.name << " at " << x << "," << y;
             }
         }
-        EXPECT_GT(opaque, 0) << spec.name;
-        if (spec.seeThrough) {
-            EXPECT_GT(seeThrough, 0) << spec.name;
+        EXPECT_GT(opaque, 0) << row.name;
+        if (row.seeThrough) {
+            EXPECT_GT(seeThrough, 0) << row.name;
         }
     }
 
