@@ -17,8 +17,13 @@ PictureStore::PictureStore(const PictureKinds& kinds, const std::string& assetFo
 }
 
 const QImage& PictureStore::image(Picture picture, bool seeThrough) {
+    static const QImage nothing;
     Entry& entry = entries_.at(static_cast<size_t>(picture));
+    // A picture that could not be decoded is reported once and then drawn as nothing.
+    if (entry.undecodable) return nothing;
+    entry.undecodable = true;
     const QImage& full = entry.loaded->image();
+    entry.undecodable = false;
     if (!seeThrough) return full;
     if (entry.seeThrough.isNull()) entry.seeThrough = keyedOnBottomLeft(full);
     return entry.seeThrough;

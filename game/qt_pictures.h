@@ -17,13 +17,15 @@ public:
     PictureStore(const PictureKinds& kinds, const std::string& assetFolder);
 
     // The picture to draw; with `seeThrough`, every pixel of the picture's
-    // bottom-left colour is left out. Decodes on first use; throws Failure.
+    // bottom-left colour is left out. Decodes on first use; throws Failure
+    // when that fails, and gives an empty picture from then on.
     const QImage& image(Picture picture, bool seeThrough);
 
 private:
     struct Entry {
         std::unique_ptr<LoadedPicture> loaded;
         QImage seeThrough;
+        bool undecodable = false;
     };
     std::array<Entry, kPictureCount> entries_;
 };
