@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program in a real window: it appears with its caption and size,
 # shows the title screen, ignores command-line arguments, and ends with exit
-# status 0 when the window manager closes it or SIGTERM arrives.
+# status 0 when the window manager closes it, on EXIT, and when SIGTERM arrives.
 source "$(dirname "$0")/x_session.sh"
 start_x
 
@@ -32,6 +32,14 @@ xdotool windowactivate --sync "$window"
 xdotool key alt+F4
 wait_for_exit "$game"
 [[ $EXIT_STATUS == 0 ]] || fail "closing the window gave exit status $EXIT_STATUS"
+
+"$GAME" &
+game=$!
+window=$(wait_for_window "Frostvale : Flurrybash")
+client_geometry "$window"
+click_client 260 476   # EXIT
+wait_for_exit "$game"
+[[ $EXIT_STATUS == 0 ]] || fail "EXIT gave exit status $EXIT_STATUS"
 
 "$GAME" &
 game=$!
