@@ -62,11 +62,8 @@ int runApplication() {
         shell.setMainWindow(window.get());
         form->create();
         window->winId();
-    } catch (const Failure& failure) {
-        showStartupFailure(failure, moduleName);
-        return 1;
-    } catch (const std::exception& failure) {
-        showStartupFailure(Failure("Exception", failure.what()), moduleName);
+    } catch (const std::exception&) {
+        reportCurrentException([&moduleName](const Failure& failure) { showStartupFailure(failure, moduleName); });
         return 1;
     }
 

@@ -1,5 +1,7 @@
 #include "app/failure.h"
 
+#include <new>
+
 Failure::Failure(std::string kindName, const std::string& message)
     : std::runtime_error(message), kindName_(std::move(kindName)) {}
 
@@ -28,6 +30,18 @@ ConvertFailure::ConvertFailure(const std::string& text)
     : Failure("EConvertError", "'" + text + "' is not a valid integer value") {}
 
 AbortFailure::AbortFailure() : Failure("EAbort", "Operation aborted") {}
+
+void reportCurrentException(const std::function<void(const Failure&)>& report) {
+    try {
+        throw;
+    } catch (const Failure& failure) {
+        report(failure);
+    } catch (const std::bad_alloc&) {
+        report(Failure("EOutOfMemory", "Out of memory"));
+    } catch (const std::exception& other) {
+        report(Failure("Exception", other.what()));
+    }
+}
 
 std::string failureBoxText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <stdexcept>
 
@@ -46,6 +47,11 @@ class AbortFailure : public Failure {
 public:
     AbortFailure();
 };
+
+// Hands the exception being handled to `report` as a Failure: a Failure as it
+// is, running out of memory and any other standard exception as failures of
+// their own kinds. Only for use inside a catch block for std::exception.
+void reportCurrentException(const std::function<void(const Failure&)>& report);
 
 // The failure box's text: the message, with a full stop appended when the
 // message is not empty and its last character's code lies above the full stop.

@@ -66,12 +66,8 @@ void Shell::runEventLoop() {
     while (!endRequested_) {
         try {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        } catch (const Failure& failure) {
-            reportFailure(failure);
-        } catch (const std::bad_alloc&) {
-            reportFailure(Failure("EOutOfMemory", "Out of memory"));
-        } catch (const std::exception& other) {
-            reportFailure(Failure("Exception", other.what()));
+        } catch (const std::exception&) {
+            reportCurrentException([this](const Failure& failure) { reportFailure(failure); });
         }
     }
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <new>
 #include <string_view>
 
 #include "app/failure.h"
@@ -36,15 +35,8 @@ void TForm1::run(Handler handler) {
     if (!handler) return;
     try {
         (this->*handler)();
-    } catch (const Failure& failure) {
-        hold_.reset();
-        host_.reportFailure(failure);
-    } catch (const std::bad_alloc&) {
-        hold_.reset();
-        host_.reportFailure(Failure("EOutOfMemory", "Out of memory"));
-    } catch (const std::exception& other) {
-        hold_.reset();
-        host_.reportFailure(Failure("Exception", other.what()));
+    } catch (const std::exception&) {
+        reportCurrentException([this](const Failure& failure) { host_.reportFailure(failure); });
     }
 }
 

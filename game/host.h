@@ -35,7 +35,8 @@ public:
     // Queues the request to end the program and returns at once.
     virtual void requestEnd() = 0;
 
-    // Shows a failure that escaped a handler; returns when the user has seen it.
+    // Forgets a press not yet released, then shows a failure that escaped a
+    // handler; returns when the user has seen it.
     virtual void reportFailure(const Failure& failure) = 0;
 };
 
