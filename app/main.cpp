@@ -1,3 +1,3 @@
-#include "app/application.h"
+#include "qt/application.h"
 
 int main() { return runApplication(); }

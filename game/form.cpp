@@ -4,7 +4,7 @@
 #include <exception>
 #include <string_view>
 
-#include "app/failure.h"
+#include "base/failure.h"
 #include "game/delay.h"
 #include "game/host.h"
 

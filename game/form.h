@@ -10,7 +10,7 @@
 #include "game/elements.h"
 #include "game/list_box.h"
 #include "game/spot_generator.h"
-#include "scores/high_scores.h"
+#include "base/high_scores.h"
 
 class Host;
 class FormView;

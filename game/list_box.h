@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/high_scores.h"
+
 // The lines of the list box Memo1, in UTF-8. The window's native box mirrors
 // them both ways: what the player types lands here, and changes made here are
 // shown at the next dispatch.
-class ListBoxLines {
+class ListBoxLines : public TableLines {
 public:
     int count() const { return static_cast<int>(lines_.size()); }
     const std::string& line(int index) const { return lines_.at(static_cast<size_t>(index)); }
@@ -16,9 +18,7 @@ public:
     void append(std::string text);
     void replace(int index, std::string text);
 
-    // Appends `firstLines.size()` empty lines, then overwrites lines 0..n-1 with
-    // `firstLines`, as one change.
-    void appendBlanksAndOverwrite(std::vector<std::string> firstLines);
+    void appendBlanksAndOverwrite(std::vector<std::string> firstLines) override;
 
     // Used by the native box to report the player's edits; does not notify.
     void setFromPlayer(std::vector<std::string> lines) { lines_ = std::move(lines); }

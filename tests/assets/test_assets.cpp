@@ -2,7 +2,7 @@
 // and the promises the game's screens rely on (plain sky under the counters,
 // result figures equal to their cards, hands that differ only in skin).
 
-#include "app/jpeg_decoder.h"
+#include "qt/jpeg_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/jpeg_kind.h"
-#include "app/shell.h"
+#include "qt/jpeg_kind.h"
+#include "qt/shell.h"
 #include "game/form.h"
 #include "tests/support/stub_view.h"
-#include "game/qt_form_widget.h"
-#include "game/qt_pictures.h"
+#include "qt/form_widget.h"
+#include "qt/pictures.h"
 
 using E = Element;
 

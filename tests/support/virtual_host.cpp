@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/failure.h"
+#include "base/failure.h"
 
 VirtualHost::VirtualHost(uint32_t startTick) : startTick_(startTick) {
     form_ = std::make_unique<TForm1>(*this, *this);

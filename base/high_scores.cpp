@@ -1,0 +1,115 @@
+#include "base/high_scores.h"
+
+#include "base/failure.h"
+#include "base/latin1_text.h"
+#include "base/number_syntax.h"
+#include "base/score_file.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr size_t kMaxPlayerName = 5;
+
+// The reader always takes a five-byte name field; the three separator spaces
+// fill it only when the name has at least two bytes.
+constexpr size_t kMinNameToWrite = 2;
+
+std::string nameToWrite(std::string_view playerName) {
+    std::string name;
+    for (char c : playerName.substr(0, kMaxPlayerName)) name += safeNameByte(c);
+    if (name.size() < kMinNameToWrite) name.resize(kMinNameToWrite, ' ');
+    return name;
+}
+
+size_t countLines(ScoreFile& file) {
+    size_t count = 0;
+    while (!file.endOfData()) {
+        ++count;
+        file.skipLine();
+    }
+    return count;
+}
+
+struct RankedRow {
+    int32_t score;
+    size_t row;
+};
+
+std::vector<RankedRow> readRows(ScoreFile& file, size_t lineCount, Trekordmatrix& rekords) {
+    rekords.resize(lineCount);
+    for (Trekorde& row : rekords) row.resize(2);
+    std::vector<RankedRow> ranking;
+    ranking.reserve(lineCount);
+    for (size_t i = 0; i < lineCount; ++i) {
+        ScoreRecord record = file.readRecord();
+        rekords[i][0] = std::move(record.nameField);
+        rekords[i][1] = numberText(record.score);
+        ranking.push_back({record.score, i});
+    }
+    return ranking;
+}
+
+std::vector<std::string> scoreTextsInFileOrder(const Trekordmatrix& rekords) {
+    std::vector<std::string> texts;
+    texts.reserve(rekords.size());
+    for (const Trekorde& row : rekords) texts.push_back(row[1]);
+    return texts;
+}
+
+// Best score first, equal scores in file order. Each listed score uses up its
+// row's score text.
+std::vector<std::string> tableLines(Trekordmatrix& rekords, std::vector<RankedRow> ranking) {
+    // Lines are made in file order and only then put in score order: walking
+    // the rows in score order would jump through memory once per row.
+    std::vector<std::string> linesInFileOrder;
+    linesInFileOrder.reserve(rekords.size());
+    for (Trekorde& row : rekords)
+        linesInFileOrder.push_back(latin1ToUtf8(row[0]) + "  -  " + std::exchange(row[1], std::string()));
+
+    std::stable_sort(ranking.begin(), ranking.end(),
+                     [](const RankedRow& a, const RankedRow& b) { return a.score > b.score; });
+    std::vector<std::string> lines;
+    lines.reserve(ranking.size());
+    for (const RankedRow& ranked : ranking) lines.push_back(std::move(linesInFileOrder[ranked.row]));
+    return lines;
+}
+
+}  // namespace
+
+std::string playerNameFromEditText(std::string_view editTextUtf8) {
+    return latin1FromUtf8(editTextUtf8, kMaxPlayerName);
+}
+
+void appendScoreLine(const std::string& path, std::string_view playerName, int32_t score) {
+    ScoreFile file;
+    file.openForReading(path);
+    file.openForAppending();
+    file.writeText(nameToWrite(playerName));
+    file.writeText("   ");
+    file.writeText(numberText(score));
+    file.writeLineEnd();
+    file.close();
+}
+
+void buildTable(const std::string& path, Trekordmatrix& rekords, TableLines& memo) {
+    ScoreFile file;
+    file.openForReading(path);
+    const size_t lineCount = countLines(file);
+    // Counting and reading under one lock, so a save from another copy of the
+    // game cannot slip in between.
+    file.restartReading();
+    std::vector<RankedRow> ranking = readRows(file, lineCount, rekords);
+
+    try {
+        file.close();
+    } catch (const InOutFailure&) {
+        // The scores were already listed, unnamed and in file order, before
+        // the file was closed; a failing close leaves them shown that way.
+        memo.appendBlanksAndOverwrite(scoreTextsInFileOrder(rekords));
+        throw;
+    }
+
+    memo.appendBlanksAndOverwrite(tableLines(rekords, std::move(ranking)));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where a table build puts its lines: the list box, as far as the table
+// needs to know it.
+class TableLines {
+public:
+    virtual ~TableLines() = default;
+
+    // Appends `firstLines.size()` empty lines, then overwrites lines 0..n-1
+    // with `firstLines`, as one change.
+    virtual void appendBlanksAndOverwrite(std::vector<std::string> firstLines) = 0;
+};
+
+// One row of the high-score table: element 0 the name field as read from the
+// score file (Latin-1 bytes, trailing spaces kept), element 1 the score text.
+using Trekorde = std::vector<std::string>;
+using Trekordmatrix = std::vector<Trekorde>;
+
+// What the high-score commands keep between clicks.
+struct HighScores {
+    // Sized to the file's line count by each table build; rows already there
+    // keep their strings until overwritten. After a build that ran to its end
+    // every score text is empty and the names remain.
+    Trekordmatrix Rekords;
+
+    // The name the next score is saved under: at most five Latin-1 bytes, as
+    // playerNameFromEditText gives it. Not padded; appendScoreLine pads what
+    // it writes.
+    std::string PlayerName;
+};
+
+// The first five characters of the name field's UTF-8 text as Latin-1 bytes,
+// with '?' for controls and for characters Latin-1 lacks.
+std::string playerNameFromEditText(std::string_view editTextUtf8);
+
+// Appends the line "name   score" CR LF to the existing score file at `path`.
+// `playerName` is Latin-1; its first five bytes are used, control bytes become
+// '?', and a name shorter than two bytes is padded with spaces to two, so that
+// reading the line back cannot take digits of the score into the name.
+// Throws InOutFailure; the file never keeps part of the line.
+void appendScoreLine(const std::string& path, std::string_view playerName, int32_t score);
+
+// Reads every record of the score file at `path` into `rekords` and shows them
+// in `memo`, best score first and equal scores in file order, as lines
+// "name  -  score" over lines 0..n-1 after appending n empty lines, n being
+// the file's line count. Throws InOutFailure; a failure while reading leaves
+// `memo` as it was and the rows read before the failing record filled.
+void buildTable(const std::string& path, Trekordmatrix& rekords, TableLines& memo);

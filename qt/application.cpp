@@ -1,0 +1,83 @@
+#include "qt/application.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QScreen>
+#include <QWidget>
+
+#include "base/app_title.h"
+#include "base/failure.h"
+#include "qt/jpeg_kind.h"
+#include "qt/shell.h"
+#include "game/form.h"
+#include "qt/form_widget.h"
+#include "qt/pictures.h"
+
+namespace {
+
+int colourDepthOfDisplay() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 24;
+}
+
+void setApplicationIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icon/%1x%1/apps/flurrybash.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+}
+
+}  // namespace
+
+int runApplication() {
+    char programName[] = "flurrybash";
+    char* toolkitArguments[] = {programName, nullptr};
+    int toolkitArgumentCount = 1;
+    QApplication toolkit(toolkitArgumentCount, toolkitArguments);
+    QGuiApplication::setDesktopFileName(QStringLiteral("flurrybash"));
+    setApplicationIcon();
+
+    const QString programPath = QCoreApplication::applicationFilePath();
+    const std::string moduleName = QFileInfo(programPath).fileName().toStdString();
+    Shell shell(appTitleFromPath(programPath.toStdString()));
+    QCoreApplication::setApplicationName(QString::fromStdString(shell.appTitle()));
+    shell.handleTerminationSignals();
+    QObject::connect(&toolkit, &QGuiApplication::commitDataRequest, &shell, [&shell] { shell.endSession(); });
+
+    PictureKinds pictureKinds;
+    std::unique_ptr<PictureStore> pictures;
+    std::unique_ptr<FormWidget> window;
+    std::unique_ptr<TForm1> form;
+    try {
+        addJpegKind(pictureKinds, jpegDepthForDisplay(colourDepthOfDisplay()));
+        const std::string assetFolder = findAssetFolder(QCoreApplication::applicationDirPath().toStdString());
+        pictures = std::make_unique<PictureStore>(pictureKinds, assetFolder);
+        window = std::make_unique<FormWidget>(*pictures, shell);
+        form = std::make_unique<TForm1>(shell, *window);
+        window->attach(*form);
+        shell.setForm(form.get());
+        shell.setMainWindow(window.get());
+        form->create();
+        window->winId();
+    } catch (const std::exception&) {
+        reportCurrentException([&moduleName](const Failure& failure) { showStartupFailure(failure, moduleName); });
+        return 1;
+    }
+
+    window->show();
+    shell.runEventLoop();
+
+    for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget())
+        popup->close();
+    shell.setMainWindow(nullptr);
+    shell.setForm(nullptr);
+    window.reset();
+    shell.stopAllTimers();
+    form.reset();
+    pictures.reset();
+    removeJpegKind(pictureKinds);
+    return 0;
+}

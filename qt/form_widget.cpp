@@ -1,0 +1,222 @@
+#include "qt/form_widget.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QWindow>
+
+#include "base/failure.h"
+#include "game/form.h"
+#include "qt/pictures.h"
+
+namespace {
+
+constexpr int kOuterWidth = 640;
+constexpr int kOuterHeight = 560;
+const QEvent::Type kFlushEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+QColor toQColor(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
+
+// The layout was drawn with a face whose ascent is 1.102 em of a 1.389 em line;
+// placing each baseline at that share of the designed line height keeps the
+// text where it was meant to sit, whichever face serves.
+int baselineOffset(const LabelStyle& style) { return (style.lineHeight * 1102 + 694) / 1389; }
+
+void setFieldColours(QWidget* field) {
+    QPalette palette = field->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, toQColor(kWindowColour));
+        palette.setColor(group, QPalette::Text, toQColor(kLabelFaceWhite));
+        palette.setColor(group, QPalette::Window, toQColor(kWindowColour));
+    }
+    field->setPalette(palette);
+}
+
+}  // namespace
+
+QFont labelFont(int characterHeight, bool bold) {
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"),
+                                   {QStringLiteral("Comic Neue"), QStringLiteral("Comic Relief"),
+                                    QStringLiteral("DejaVu Sans")});
+        return true;
+    }();
+    (void)substituted;
+    QFont font(QStringLiteral("Comic Sans MS"));
+    font.setPixelSize(characterHeight);
+    font.setBold(bold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures), host_(host) {
+    setWindowTitle(QStringLiteral("Frostvale : Flurrybash"));
+    setFixedSize(kOuterWidth, kOuterHeight);
+    move(205, 132);
+    setCursor(Qt::CrossCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, toQColor(kWindowColour));
+    setPalette(palette);
+
+    const QFont fieldFont = labelFont(kNativeControlCharacterHeight, false);
+    edit1_ = new QLineEdit(this);
+    edit1_->setFont(fieldFont);
+    edit1_->setGeometry(toQRect(specOf(Element::Edit1).rect));
+    setFieldColours(edit1_);
+    edit1_->hide();
+
+    memo1_ = new QPlainTextEdit(this);
+    memo1_->setFont(fieldFont);
+    memo1_->setGeometry(toQRect(specOf(Element::Memo1).rect));
+    memo1_->setFrameStyle(QFrame::NoFrame);
+    memo1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo1_->document()->setDocumentMargin(2);
+    setFieldColours(memo1_);
+    memo1_->hide();
+    setTabOrder(edit1_, memo1_);
+}
+
+FormWidget::~FormWidget() = default;
+
+void FormWidget::attach(TForm1& form) {
+    form_ = &form;
+    form.setClientSize(width(), height());
+    edit1_->setText(QString::fromStdString(form.edit1Text()));
+    connect(edit1_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { form_->setEdit1TextFromPlayer(text.toStdString()); });
+    connect(memo1_, &QPlainTextEdit::textChanged, this, [this] { syncListBoxFromPlayer(); });
+}
+
+void FormWidget::syncListBoxFromPlayer() {
+    if (syncingListBox_ || !form_) return;
+    std::vector<std::string> lines;
+    const QStringList texts = memo1_->toPlainText().split(QLatin1Char('\n'));
+    lines.reserve(static_cast<size_t>(texts.size()));
+    for (const QString& text : texts) lines.push_back(text.toStdString());
+    if (lines.size() == 1 && lines.front().empty()) lines.clear();
+    form_->memo1().setFromPlayer(std::move(lines));
+}
+
+int FormWidget::textWidth(const LabelStyle& style, std::string_view line) {
+    const QFontMetrics metrics(labelFont(style.characterHeight, true));
+    return metrics.horizontalAdvance(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+}
+
+void FormWidget::scheduleFlush() {
+    if (flushPosted_) return;
+    flushPosted_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kFlushEvent), Qt::LowEventPriority);
+}
+
+void FormWidget::invalidate(const Rect& area) { update(toQRect(area)); }
+
+void FormWidget::nativeControlChanged(int elementIndex) {
+    if (!form_) return;
+    const auto element = static_cast<Element>(elementIndex);
+    if (element == Element::Edit1) {
+        edit1_->setVisible(form_->visible(element));
+        return;
+    }
+    const std::vector<std::string>& lines = form_->memo1().lines();
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) texts.push_back(QString::fromStdString(line));
+    const QString joined = texts.join(QLatin1Char('\n'));
+    if (memo1_->toPlainText() != joined) {
+        syncingListBox_ = true;
+        memo1_->setPlainText(joined);
+        syncingListBox_ = false;
+    }
+    memo1_->setVisible(form_->visible(element));
+}
+
+bool FormWidget::event(QEvent* event) {
+    if (event->type() == kFlushEvent) {
+        flushPosted_ = false;
+        if (form_) form_->flushRepaints();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void FormWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.fillRect(area, toQColor(kWindowColour));
+    if (!form_) return;
+    for (const ElementSpec& row : kElements) {
+        if (row.kind == ElementKind::EditField || row.kind == ElementKind::ListBox) continue;
+        if (row.kind == ElementKind::HitZone || !form_->visible(row.element)) continue;
+        const QRect box = toQRect(form_->rect(row.element));
+        const QRect clip = box.intersected(area).intersected(rect());
+        if (clip.isEmpty()) continue;
+        painter.setClipRect(clip);
+        if (row.kind == ElementKind::Picture) {
+            try {
+                painter.drawImage(box.topLeft(), pictures_.image(row.picture, row.seeThrough));
+            } catch (const Failure& failure) {
+                // A repaint cannot show a modal box; report once the paint is over.
+                QTimer::singleShot(0, this, [this, failure] { host_.reportFailure(failure); });
+            }
+            continue;
+        }
+        const LabelStyle& style = *row.style;
+        if (style.filled) painter.fillRect(box, toQColor(kWindowColour));
+        painter.setFont(labelFont(style.characterHeight, true));
+        painter.setPen(toQColor(style.colour));
+        const QStringList lines = QString::fromStdString(form_->text(row.element)).split(QStringLiteral("\r\n"));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            painter.drawText(box.left(), box.top() + static_cast<int>(i) * style.lineHeight + baselineOffset(style),
+                             lines[i]);
+    }
+}
+
+void FormWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && form_)
+        form_->mousePress(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void FormWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && form_)
+        form_->mouseDoubleClickPress(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void FormWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && form_)
+        form_->mouseRelease(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    host_.requestEnd();
+}
+
+void FormWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (form_) form_->setClientSize(width(), height());
+}
+
+void FormWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    fitOuterSizeToFrame();
+}
+
+// The outer size includes the frame, which the window manager reports only
+// once the window is mapped; the client area shrinks to make room for it.
+void FormWidget::fitOuterSizeToFrame() {
+    const QWindow* window = windowHandle();
+    if (!window) return;
+    const QMargins frame = window->frameMargins();
+    const QSize client(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
+    if (client != size() && client.isValid()) setFixedSize(client);
+}

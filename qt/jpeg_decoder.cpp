@@ -1,0 +1,99 @@
+#include "qt/jpeg_decoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+
+#include <jpeglib.h>
+
+#include "base/failure.h"
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf escape;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void escapeOnError(j_common_ptr info) {
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->escape, 1);
+}
+
+void ignoreWarning(j_common_ptr, int) {}
+
+// libjpeg reports errors by jumping out; nothing with a destructor may live
+// between the setjmp and the jump, so the work is done in plain C style here
+// and the result checked by the callers.
+bool decode(const std::vector<unsigned char>& bytes, bool headerOnly, JpegDepth depth, DecodedJpeg& out,
+            char (&message)[JMSG_LENGTH_MAX]) {
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = escapeOnError;
+    errors.base.emit_message = ignoreWarning;
+    errors.message[0] = '\0';
+    if (setjmp(errors.escape)) {
+        jpeg_destroy_decompress(&info);
+        std::snprintf(message, sizeof message, "%s", errors.message);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    out.multiScan = jpeg_has_multiple_scans(&info);
+    info.out_color_space = JCS_RGB;
+    if (depth == JpegDepth::Mapped236) {
+        info.quantize_colors = TRUE;
+        info.desired_number_of_colors = 236;
+    }
+    jpeg_calc_output_dimensions(&info);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    if (!headerOnly) {
+        jpeg_start_decompress(&info);
+        const size_t rowBytes = static_cast<size_t>(out.width) * 3;
+        out.rgb.resize(rowBytes * static_cast<size_t>(out.height));
+        std::vector<JSAMPLE>& rgb = out.rgb;
+        JSAMPARRAY indexRow = nullptr;
+        if (depth == JpegDepth::Mapped236)
+            indexRow = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                 info.output_width, 1);
+        while (info.output_scanline < info.output_height) {
+            unsigned char* target = rgb.data() + rowBytes * info.output_scanline;
+            if (!indexRow) {
+                JSAMPROW row = target;
+                jpeg_read_scanlines(&info, &row, 1);
+                continue;
+            }
+            jpeg_read_scanlines(&info, indexRow, 1);
+            for (JDIMENSION x = 0; x < info.output_width; ++x) {
+                const int colour = indexRow[0][x];
+                for (int c = 0; c < 3; ++c) target[x * 3 + c] = info.colormap[c][colour];
+            }
+        }
+        jpeg_finish_decompress(&info);
+    }
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+DecodedJpeg run(const std::vector<unsigned char>& bytes, bool headerOnly, JpegDepth depth) {
+    DecodedJpeg out;
+    char message[JMSG_LENGTH_MAX] = {};
+    if (!decode(bytes, headerOnly, depth, out, message)) throw Failure("EInvalidGraphic", std::string(message));
+    return out;
+}
+
+}  // namespace
+
+JpegHeader readJpegHeader(const std::vector<unsigned char>& fileBytes) {
+    const DecodedJpeg header = run(fileBytes, true, JpegDepth::Rgb24);
+    return {header.width, header.height, header.multiScan};
+}
+
+DecodedJpeg decodeJpeg(const std::vector<unsigned char>& fileBytes, JpegDepth depth) {
+    return run(fileBytes, false, depth);
+}

@@ -1,0 +1,152 @@
+#include "qt/shell.h"
+
+#include <csignal>
+#include <ctime>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimerEvent>
+#include <QWidget>
+
+#include "base/failure.h"
+#include "game/form.h"
+
+namespace {
+
+const QEvent::Type kEndRequestEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+Shell::Shell(std::string appTitle) : appTitle_(std::move(appTitle)) {}
+
+Shell::~Shell() {
+    stopAllTimers();
+    if (signalNotifier_) {
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, SIG_DFL);
+        delete signalNotifier_;
+        ::close(signalPipe[0]);
+        ::close(signalPipe[1]);
+        signalPipe[0] = signalPipe[1] = -1;
+    }
+}
+
+void Shell::handleTerminationSignals() {
+    if (signalNotifier_ || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
+        return;
+    signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(signalNotifier_, &QSocketNotifier::activated, this, [this] { takeTerminationSignal(); });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+void Shell::takeTerminationSignal() {
+    char buffer[16];
+    while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
+    }
+    endSession();
+}
+
+void Shell::runEventLoop() {
+    while (!endRequested_) {
+        try {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        } catch (const std::exception&) {
+            reportCurrentException([this](const Failure& failure) { reportFailure(failure); });
+        }
+    }
+}
+
+uint32_t Shell::tickCount() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+void Shell::dispatchPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void Shell::waitForEvents(uint32_t deadline) {
+    const auto remaining = static_cast<int32_t>(deadline - tickCount());
+    if (remaining <= 0) return;
+    wakeTimer_.start(remaining, Qt::PreciseTimer, this);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    wakeTimer_.stop();
+}
+
+void Shell::startTimer(int timerIndex, int intervalMs) {
+    stopTimer(timerIndex);
+    const int id = QObject::startTimer(intervalMs, Qt::PreciseTimer);
+    if (id == 0) throw Failure("EOutOfResources", "Not enough timers available");
+    systemTimers_.at(static_cast<size_t>(timerIndex)) = id;
+}
+
+void Shell::stopTimer(int timerIndex) {
+    int& id = systemTimers_.at(static_cast<size_t>(timerIndex));
+    if (id != 0) killTimer(id);
+    id = 0;
+}
+
+void Shell::stopAllTimers() {
+    for (size_t i = 0; i < systemTimers_.size(); ++i) stopTimer(static_cast<int>(i));
+}
+
+void Shell::requestEnd() { QCoreApplication::postEvent(this, new QEvent(kEndRequestEvent)); }
+
+bool Shell::event(QEvent* event) {
+    if (event->type() == kEndRequestEvent) {
+        endRequested_ = true;
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void Shell::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == wakeTimer_.timerId()) {
+        wakeTimer_.stop();
+        return;
+    }
+    for (size_t i = 0; i < systemTimers_.size(); ++i) {
+        if (systemTimers_[i] == event->timerId() && form_) {
+            form_->timerTick(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+void Shell::reportFailure(const Failure& failure) {
+    if (form_) form_->cancelMouseCapture();
+    if (dynamic_cast<const AbortFailure*>(&failure)) return;
+    QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(appTitle_),
+                    QString::fromStdString(failureBoxText(failure.message())), QMessageBox::Ok, mainWindow_);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+    if (active) active->activateWindow();
+    if (focused) focused->setFocus();
+}
+
+void showStartupFailure(const Failure& failure, const std::string& moduleName) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
+                    QString::fromStdString(startupFailureText(failure, moduleName)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                    QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}

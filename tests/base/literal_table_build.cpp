@@ -1,0 +1,75 @@
+#include "tests/base/literal_table_build.h"
+
+#include "base/failure.h"
+#include "base/latin1_text.h"
+#include "base/number_syntax.h"
+#include "base/score_file.h"
+
+#include <utility>
+
+namespace {
+
+int32_t lineAsNumber(const ListBoxLines& memo, int index) {
+    const auto value = parseNumber(memo.line(index));
+    if (!value) throw ConvertFailure(memo.line(index));
+    return *value;
+}
+
+int32_t countLines(ScoreFile& file, const std::string& path) {
+    file.openForReading(path);
+    int32_t count = 0;
+    while (!file.endOfData()) {
+        ++count;
+        file.skipLine();
+    }
+    file.close();
+    return count;
+}
+
+void exchangePass(ListBoxLines& memo, int32_t n) {
+    for (int32_t a = 0; a < n; ++a) {
+        for (int32_t b = 0; b < n; ++b) {
+            int32_t x = lineAsNumber(memo, a);
+            int32_t y = lineAsNumber(memo, b);
+            if (x > y) ExchangeInts(x, y);
+            memo.replace(a, numberText(x));
+            memo.replace(b, numberText(y));
+        }
+    }
+}
+
+void namePass(Trekordmatrix& rekords, ListBoxLines& memo, int32_t n) {
+    for (int32_t a = 0; a < n; ++a) {
+        for (int32_t b = 0; b < n; ++b) {
+            Trekorde& row = rekords[static_cast<size_t>(b)];
+            if (memo.line(a) == row[1]) {
+                memo.replace(a, latin1ToUtf8(row[0]) + "  -  " + row[1]);
+                row[1].clear();
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void ExchangeInts(int32_t& a, int32_t& b) { std::swap(a, b); }
+
+void literalBuildTable(const std::string& path, Trekordmatrix& rekords, ListBoxLines& memo) {
+    ScoreFile file;
+    const int32_t n = countLines(file, path);
+    file.openForReading(path);
+
+    rekords.resize(static_cast<size_t>(n));
+    for (Trekorde& row : rekords) row.resize(2);
+    for (int32_t i = 0; i < n; ++i) {
+        const ScoreRecord record = file.readRecord();
+        rekords[static_cast<size_t>(i)][0] = record.nameField;
+        rekords[static_cast<size_t>(i)][1] = numberText(record.score);
+    }
+    for (int32_t i = 0; i < n; ++i) memo.append("");
+    for (int32_t i = 0; i < n; ++i) memo.replace(i, rekords[static_cast<size_t>(i)][1]);
+    file.close();
+
+    exchangePass(memo, n);
+    namePass(rekords, memo, n);
+}
