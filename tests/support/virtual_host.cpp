@@ -54,6 +54,7 @@ void VirtualHost::dispatchPendingEvents() {
         if (timers_[i] && timers_[i]->due <= now_) {
             // A late tick is not made up: the next one is a full interval away.
             timers_[i]->due = now_ + static_cast<uint64_t>(timers_[i]->intervalMs);
+            ++timerDeliveries;
             form_->timerTick(static_cast<int>(i));
         }
     }

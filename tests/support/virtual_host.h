@@ -52,6 +52,8 @@ public:
     std::vector<std::string> failureBoxes;
     std::vector<Rect> invalidated;
     int dispatchCount = 0;
+    // Ticks handed to the window's timers.
+    int timerDeliveries = 0;
 
     uint32_t tickCount() override { return static_cast<uint32_t>(startTick_ + now_); }
     void dispatchPendingEvents() override;
