@@ -33,14 +33,41 @@ void TForm1::create() {
 
 void TForm1::run(Handler handler) {
     if (!handler) return;
+    runReportingFailures([this, handler] { (this->*handler)(); });
+    runReportingFailures([this] { requestNeededTicks(); });
+}
+
+void TForm1::runReportingFailures(const std::function<void()>& body) {
     try {
-        (this->*handler)();
+        body();
     } catch (const std::exception&) {
         reportCurrentException([this](const Failure& failure) { host_.reportFailure(failure); });
     }
 }
 
-void TForm1::Delay(int32_t durationMs) { ::Delay(host_, durationMs); }
+void TForm1::Delay(int32_t durationMs) {
+    // The script may have changed what the refresh shows since the last
+    // handler ended; the refresh has to tick while this wait runs.
+    requestNeededTicks();
+    ::Delay(host_, durationMs);
+}
+
+TForm1::RefreshInputs TForm1::refreshInputs() const {
+    return {counters.Score,        counters.Snowballs,   counters.HippieCount,
+            text(Element::Label1), text(Element::Label2), text(Element::Label7)};
+}
+
+void TForm1::requestNeededTicks() {
+    std::optional<RefreshInputs> now;
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        TimerState& t = timers_[i];
+        if (!t.backed || t.tickRequested) continue;
+        if (!now) now = refreshInputs();
+        if (t.seenByLastTick == *now) continue;
+        host_.requestTick(static_cast<int>(i));
+        t.tickRequested = true;
+    }
+}
 
 void TForm1::fitLabel(Element e) {
     ElementState& s = state(e);
@@ -111,16 +138,24 @@ void TForm1::setTimerEnabled(TimerId timer, bool enabled) {
         host_.stopTimer(index);
         t.backed = false;
     }
+    t.tickRequested = false;
     if (t.enabled && t.intervalMs > 0 && t.tick) {
         host_.startTimer(index, t.intervalMs);
         t.backed = true;
+        t.tickRequested = true;
     }
 }
 
 void TForm1::timerTick(int timerIndex) {
     if (timerIndex < 0 || timerIndex >= kTimerCount) return;
-    const TimerState& t = timers_[static_cast<size_t>(timerIndex)];
-    if (t.backed) run(t.tick);
+    TimerState& t = timers_[static_cast<size_t>(timerIndex)];
+    if (!t.backed) return;
+    t.tickRequested = false;
+    runReportingFailures([this, &t] {
+        (this->*t.tick)();
+        t.seenByLastTick = refreshInputs();
+    });
+    runReportingFailures([this] { requestNeededTicks(); });
 }
 
 bool TForm1::overNativeControl(int x, int y) const {

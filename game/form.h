@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -106,11 +107,26 @@ private:
         Rect rect;
         std::string text;
     };
+    // What a refresh tick reads: the counters it shows and the texts it may
+    // replace. A refresh is idempotent, so a tick that finds these as the last
+    // tick left them changes nothing on screen; no tick is asked of the host
+    // until they differ.
+    struct RefreshInputs {
+        int32_t score = 0;
+        int32_t snowballs = 0;
+        int32_t hippieCount = 0;
+        std::string scoreText;
+        std::string snowballText;
+        std::string hippieText;
+        bool operator==(const RefreshInputs&) const = default;
+    };
     struct TimerState {
         bool enabled = false;
         int intervalMs = 1;
         Handler tick = nullptr;
         bool backed = false;
+        bool tickRequested = false;
+        RefreshInputs seenByLastTick;
     };
     // A press holds the mouse until its release; the double-click press holds
     // it too but fires nothing.
@@ -126,6 +142,9 @@ private:
     bool overNativeControl(int x, int y) const;
     void press(int x, int y, bool firesClick);
     void run(Handler handler);
+    void runReportingFailures(const std::function<void()>& body);
+    RefreshInputs refreshInputs() const;
+    void requestNeededTicks();
 
     void playGame(const CharacterSpec& character);
     void leadIn(const CharacterSpec& character, bool switchToRoundThreeRefresh);

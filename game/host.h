@@ -27,9 +27,15 @@ public:
     // returns.
     virtual void waitForEvents(uint32_t deadline) = 0;
 
-    // Starts (or restarts, so the period begins afresh) the system timer behind
-    // one of the window's timers; its ticks come back as TForm1::timerTick.
+    // The system timers behind the window's timers keep the rhythm of a timer
+    // ticking every interval, but deliver a tick, as TForm1::timerTick, only
+    // when one was asked for; until then they wake nothing. Switching one on
+    // asks for its first tick, one interval from now.
     virtual void startTimer(int timerIndex, int intervalMs) = 0;
+    // Asks for one more tick, at the next moment in the timer's rhythm, or at
+    // the next dispatch when that moment has passed. Asking again before it
+    // comes changes nothing.
+    virtual void requestTick(int timerIndex) = 0;
     virtual void stopTimer(int timerIndex) = 0;
 
     // Queues the request to end the program and returns at once.

@@ -91,19 +91,31 @@ void Shell::waitForEvents(uint32_t deadline) {
 
 void Shell::startTimer(int timerIndex, int intervalMs) {
     stopTimer(timerIndex);
-    const int id = QObject::startTimer(intervalMs, Qt::PreciseTimer);
-    if (id == 0) throw Failure("EOutOfResources", "Not enough timers available");
-    systemTimers_.at(static_cast<size_t>(timerIndex)) = id;
+    WindowTimer& timer = windowTimers_.at(static_cast<size_t>(timerIndex));
+    timer.intervalMs = intervalMs;
+    armSystemTimer(timer);
+}
+
+// Without a tick between, the rhythm of the timer is not kept: one interval
+// from the request is as near as a periodic timer of that interval would come.
+void Shell::requestTick(int timerIndex) {
+    WindowTimer& timer = windowTimers_.at(static_cast<size_t>(timerIndex));
+    if (timer.intervalMs > 0 && timer.systemTimer == 0) armSystemTimer(timer);
+}
+
+void Shell::armSystemTimer(WindowTimer& timer) {
+    timer.systemTimer = QObject::startTimer(timer.intervalMs, Qt::PreciseTimer);
+    if (timer.systemTimer == 0) throw Failure("EOutOfResources", "Not enough timers available");
 }
 
 void Shell::stopTimer(int timerIndex) {
-    int& id = systemTimers_.at(static_cast<size_t>(timerIndex));
-    if (id != 0) killTimer(id);
-    id = 0;
+    WindowTimer& timer = windowTimers_.at(static_cast<size_t>(timerIndex));
+    if (timer.systemTimer != 0) killTimer(timer.systemTimer);
+    timer = {};
 }
 
 void Shell::stopAllTimers() {
-    for (size_t i = 0; i < systemTimers_.size(); ++i) stopTimer(static_cast<int>(i));
+    for (size_t i = 0; i < windowTimers_.size(); ++i) stopTimer(static_cast<int>(i));
 }
 
 void Shell::requestEnd() { QCoreApplication::postEvent(this, new QEvent(kEndRequestEvent)); }
@@ -121,11 +133,13 @@ void Shell::timerEvent(QTimerEvent* event) {
         wakeTimer_.stop();
         return;
     }
-    for (size_t i = 0; i < systemTimers_.size(); ++i) {
-        if (systemTimers_[i] == event->timerId() && form_) {
-            form_->timerTick(static_cast<int>(i));
-            return;
-        }
+    for (size_t i = 0; i < windowTimers_.size(); ++i) {
+        WindowTimer& timer = windowTimers_[i];
+        if (timer.systemTimer == 0 || timer.systemTimer != event->timerId()) continue;
+        killTimer(timer.systemTimer);
+        timer.systemTimer = 0;
+        if (form_) form_->timerTick(static_cast<int>(i));
+        return;
     }
 }
 

@@ -41,6 +41,7 @@ public:
     void dispatchPendingEvents() override;
     void waitForEvents(uint32_t deadline) override;
     void startTimer(int timerIndex, int intervalMs) override;
+    void requestTick(int timerIndex) override;
     void stopTimer(int timerIndex) override;
     void requestEnd() override;
     void reportFailure(const Failure& failure) override;
@@ -56,7 +57,15 @@ private:
     TForm1* form_ = nullptr;
     QWidget* mainWindow_ = nullptr;
     bool endRequested_ = false;
-    std::array<int, 3> systemTimers_{};
+    // A window timer that is switched on has an interval; a system timer only
+    // while a tick is asked for, and only for that one tick.
+    struct WindowTimer {
+        int intervalMs = 0;
+        int systemTimer = 0;
+    };
+    void armSystemTimer(WindowTimer& timer);
+
+    std::array<WindowTimer, 3> windowTimers_{};
     QBasicTimer wakeTimer_;
     QSocketNotifier* signalNotifier_ = nullptr;
 };

@@ -173,3 +173,19 @@ TEST(GamePhases, aSecondGameShowsTheFirstGamesTextsUntilTheRefreshesReplaceThem)
     EXPECT_EQ(probe(host, second, rows), described(rows));
 }
 
+TEST(GamePhases, theRefreshTicksOnlyWhenWhatItShowsCanChange) {
+    for (bool cp : {true, false}) {
+        VirtualHost host;
+        startGame(host, 50, 100, cp);
+        const uint64_t end = 100 + (cp ? kGameLengthCp : kGameLengthRc);
+        int atEnd = -1;
+        host.at(end + 1, [&] { atEnd = host.timerDeliveries; });
+        host.clickAt(end + 30000, 600, 300);
+        host.runUntil(end + 60000);
+        // One tick as each refresh is switched on, one per hippie; the resets of
+        // the snowballs find them at 100 already.
+        EXPECT_EQ(atEnd, 1 + 20 + 1 + 10) << (cp ? "cp" : "rc");
+        // A minute on the result screen costs only the tick that shows a throw.
+        EXPECT_EQ(host.timerDeliveries, atEnd + 1) << (cp ? "cp" : "rc");
+    }
+}

@@ -6,6 +6,7 @@
 
 #include "base/failure.h"
 #include "qt/shell.h"
+#include "game/delay.h"
 #include "game/form.h"
 #include "tests/support/stub_view.h"
 
@@ -54,7 +55,8 @@ TEST(Shell, aFailureInAHandlerShowsOneBoxWhileTimersTickAndDispatchGoesOn) {
         if (boxes.empty() || !boxes.back().snowballsShownWhileUp.isEmpty()) {
             boxes.push_back({box->windowTitle(), box->text(), box->icon(),
                              static_cast<int>(box->buttons().size()), {}});
-            form.counters.Snowballs = 77;
+            form.mousePress(600, 300);  // a throw, dispatched while the box is up
+            form.mouseRelease(600, 300);
             return;
         }
         boxes.back().snowballsShownWhileUp = QString::fromStdString(form.text(Element::Label2));
@@ -78,7 +80,7 @@ TEST(Shell, aFailureInAHandlerShowsOneBoxWhileTimersTickAndDispatchGoesOn) {
     EXPECT_EQ(boxes[0].text, "Invalid filename.");
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].buttons, 1);
-    EXPECT_EQ(boxes[0].snowballsShownWhileUp, "77");
+    EXPECT_EQ(boxes[0].snowballsShownWhileUp, "-1");
     EXPECT_TRUE(nextDispatched);
     EXPECT_FALSE(form.visible(Element::Label3)) << "what the handler did before failing stays done";
 }
@@ -95,4 +97,25 @@ TEST(Shell, idleLoopSleepsAndDispatchNeverBlocks) {
     const double cpuSeconds = static_cast<double>(clock() - cpuBefore) / CLOCKS_PER_SEC;
     EXPECT_GE(shell.tickCount() - before, 390u);
     EXPECT_LT(cpuSeconds, 0.2);
+}
+
+TEST(Shell, anOuterWaitEndsAtItsOwnDeadlineOrWhenTheWaitNestedInItReturns) {
+    struct Case {
+        int innerStartMs;
+        uint32_t outerEndsAboutMs;
+    };
+    for (const Case c : {Case{100, 1800}, Case{1700, 1900}}) {
+        Shell shell("flurrybash");
+        uint32_t outerTook = 0;
+        QTimer::singleShot(0, [&] {
+            const uint32_t start = shell.tickCount();
+            QTimer::singleShot(c.innerStartMs, [&] { Delay(shell, 200); });
+            Delay(shell, 1800);
+            outerTook = shell.tickCount() - start;
+            shell.requestEnd();
+        });
+        shell.runEventLoop();
+        EXPECT_GE(outerTook, c.outerEndsAboutMs) << c.innerStartMs;
+        EXPECT_LT(outerTook, c.outerEndsAboutMs + 300) << c.innerStartMs;
+    }
 }

@@ -54,6 +54,8 @@ void VirtualHost::dispatchPendingEvents() {
         if (timers_[i] && timers_[i]->due <= now_) {
             // A late tick is not made up: the next one is a full interval away.
             timers_[i]->due = now_ + static_cast<uint64_t>(timers_[i]->intervalMs);
+            if (!timers_[i]->requested) continue;
+            timers_[i]->requested = false;
             ++timerDeliveries;
             form_->timerTick(static_cast<int>(i));
         }
@@ -63,14 +65,15 @@ void VirtualHost::dispatchPendingEvents() {
 bool VirtualHost::somethingDue() const {
     if (flushPending_) return true;
     if (!queue_.empty() && queue_.front().at <= now_) return true;
-    return std::any_of(timers_.begin(), timers_.end(), [this](const auto& t) { return t && t->due <= now_; });
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [this](const auto& t) { return t && t->requested && t->due <= now_; });
 }
 
 std::optional<uint64_t> VirtualHost::nextScheduled() const {
     std::optional<uint64_t> next;
     if (!queue_.empty()) next = queue_.front().at;
     for (const auto& t : timers_) {
-        if (t && (!next || t->due < *next)) next = t->due;
+        if (t && t->requested && (!next || t->due < *next)) next = t->due;
     }
     return next;
 }
@@ -85,7 +88,11 @@ void VirtualHost::waitForEvents(uint32_t deadline) {
 }
 
 void VirtualHost::startTimer(int timerIndex, int intervalMs) {
-    timers_.at(static_cast<size_t>(timerIndex)) = RunningTimer{intervalMs, now_ + static_cast<uint64_t>(intervalMs)};
+    timers_.at(static_cast<size_t>(timerIndex)) = RunningTimer{intervalMs, now_ + static_cast<uint64_t>(intervalMs), true};
+}
+
+void VirtualHost::requestTick(int timerIndex) {
+    if (auto& timer = timers_.at(static_cast<size_t>(timerIndex))) timer->requested = true;
 }
 
 void VirtualHost::stopTimer(int timerIndex) { timers_.at(static_cast<size_t>(timerIndex)).reset(); }

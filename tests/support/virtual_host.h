@@ -59,6 +59,7 @@ public:
     void dispatchPendingEvents() override;
     void waitForEvents(uint32_t deadline) override;
     void startTimer(int timerIndex, int intervalMs) override;
+    void requestTick(int timerIndex) override;
     void stopTimer(int timerIndex) override;
     void requestEnd() override;
     void reportFailure(const Failure& failure) override;
@@ -77,9 +78,13 @@ private:
         int y = 0;
         std::function<void()> probe;
     };
+    // A switched-on timer keeps its rhythm whether or not a tick is asked
+    // for, so that an asked-for tick comes when a timer ticking all along
+    // would have ticked.
     struct RunningTimer {
         int intervalMs;
         uint64_t due;
+        bool requested;
     };
 
     void schedule(Scheduled event);
