@@ -1,5 +1,6 @@
 // How much processor the game's waits use: a game-length sequence of real
-// waits with the round refresh ticking every millisecond, as during play.
+// waits with the round refresh switched on and a counter changing between
+// them, as during play.
 // Prints CPU time over wall time; fails above a generous bound.
 #include <sys/resource.h>
 
@@ -10,7 +11,6 @@
 #include <QApplication>
 
 #include "qt/shell.h"
-#include "game/delay.h"
 #include "game/form.h"
 #include "tests/support/stub_view.h"
 
@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     const double cpuStart = cpuSeconds();
     int waits = 0;
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() < seconds) {
-        Delay(shell, 200);
+        form.Delay(200);
         ++form.counters.Snowballs;
-        Delay(shell, 800);
+        form.Delay(800);
         waits += 2;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
