@@ -62,13 +62,15 @@ int missingPathCode(const std::string& path) {
 
 FileLockCall lockCall = ::flock;
 
-// A lock is normally held for the few milliseconds of one save, so the tries
-// start close together; they spread out so a long wait costs no processor.
+// A lock is normally held for the few milliseconds of one save. A try only
+// succeeds in a gap between two holds, so the tries stay close together:
+// with longer pauses, copies saving one after another can keep a waiting
+// copy out for the whole limit.
 void lockWithinLimit(int fd, int lockOperation) {
     using namespace std::chrono;
-    constexpr milliseconds kLongestPause{10};
+    constexpr microseconds kLongestPause{1000};
     const auto giveUp = steady_clock::now() + ScoreFile::kLockWaitLimit;
-    microseconds pause{500};
+    microseconds pause{100};
     while (lockCall(fd, lockOperation | LOCK_NB) != 0) {
         const int error = errno;
         if (error == EINTR) continue;

@@ -161,9 +161,10 @@ void FormWidget::paintEvent(QPaintEvent* event) {
         const QRect box = toQRect(form_->rect(row.element));
         const QRect clip = box.intersected(area).intersected(rect());
         if (clip.isEmpty()) continue;
-        // An exception let through here would unwind through the toolkit,
-        // which ends the program; one element that cannot be drawn must not
-        // keep the others off the screen.
+        // An exception let through here would unwind through the toolkit's
+        // paint machinery, which is not made for it and may end the program;
+        // and one element that cannot be drawn must not keep the others off
+        // the screen.
         try {
             painter.setClipRect(clip);
             paintElement(painter, row, box);
