@@ -18,10 +18,10 @@
 
 namespace {
 
-// The town picture as loaded, whose pixels cannot be had for lack of memory.
-class TownOutOfMemory : public LoadedPicture {
+// A picture as loaded, whose pixels cannot be had for lack of memory.
+class PictureOutOfMemory : public LoadedPicture {
 public:
-    explicit TownOutOfMemory(std::unique_ptr<LoadedPicture> real) : real_(std::move(real)) {}
+    explicit PictureOutOfMemory(std::unique_ptr<LoadedPicture> real) : real_(std::move(real)) {}
     int width() const override { return real_->width(); }
     int height() const override { return real_->height(); }
     const QImage& image() override {
@@ -35,14 +35,17 @@ private:
     std::unique_ptr<LoadedPicture> real_;
 };
 
-PictureKinds kindsWithTownOutOfMemory() {
+PictureKinds kindsOutOfMemoryFor(const std::vector<std::string>& extensions) {
     PictureKinds kinds;
     addJpegKind(kinds, JpegDepth::Rgb24);
-    const PictureKind jpeg = *kinds.find("jpg");
-    kinds.remove("jpg");
-    kinds.add({"jpg", jpeg.description, [load = jpeg.load](std::vector<unsigned char> bytes) {
-                   return std::unique_ptr<LoadedPicture>(std::make_unique<TownOutOfMemory>(load(std::move(bytes))));
-               }});
+    for (const std::string& extension : extensions) {
+        const PictureKind real = *kinds.find(extension);
+        kinds.remove(extension);
+        kinds.add({extension, real.description, [load = real.load](std::vector<unsigned char> bytes) {
+                       return std::unique_ptr<LoadedPicture>(
+                           std::make_unique<PictureOutOfMemory>(load(std::move(bytes))));
+                   }});
+    }
     return kinds;
 }
 
@@ -55,47 +58,61 @@ int pixelsOtherThan(const QImage& image, QRgb colour) {
 
 }  // namespace
 
+struct PaintFailureCase {
+    const char* what;
+    std::vector<std::string> failingKinds;
+    int picturesThatFail;
+};
+
+// Shows the title screen with the pictures of `failingKinds` failing, paints it
+// twice a while apart, and ends the loop.
 TEST(PaintFailure, runningOutOfMemoryWhilePaintingShowsOneBoxAndTheProgramGoesOn) {
-    Shell shell("flurrybash");
-    PictureStore pictures(kindsWithTownOutOfMemory(), FLURRYBASH_ASSET_DIR);
-    FormWidget widget(pictures, shell);
-    TForm1 form(shell, widget);
-    widget.attach(form);
-    shell.setForm(&form);
-    shell.setMainWindow(&widget);
-    form.create();
-    widget.show();
+    for (const PaintFailureCase& c : std::vector<PaintFailureCase>{
+             {"the town picture", {"jpg"}, 1},
+             {"every picture of the title screen, in one paint", {"jpg", "bmp"}, 2}}) {
+        PictureOutOfMemory::decodeAttempts = 0;
+        Shell shell("flurrybash");
+        PictureStore pictures(kindsOutOfMemoryFor(c.failingKinds), FLURRYBASH_ASSET_DIR);
+        FormWidget widget(pictures, shell);
+        TForm1 form(shell, widget);
+        widget.attach(form);
+        shell.setForm(&form);
+        shell.setMainWindow(&widget);
+        form.create();
+        widget.show();
 
-    std::vector<QString> boxes;
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes.push_back(box->text());
-            box->accept();
-        }
-    });
-    closer.start();
+        std::vector<QString> boxes;
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text());
+                box->accept();
+            }
+        });
+        closer.start();
 
-    QImage failedPaint;
-    QImage laterPaint;
-    bool laterEventDispatched = false;
-    QTimer::singleShot(0, [&] { failedPaint = widget.grab().toImage().convertToFormat(QImage::Format_RGB32); });
-    QTimer::singleShot(300, [&] {
-        widget.update();
-        laterPaint = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    });
-    QTimer::singleShot(600, [&] {
-        laterEventDispatched = true;
-        shell.requestEnd();
-    });
-    shell.runEventLoop();
+        QImage failedPaint;
+        QImage laterPaint;
+        bool laterEventDispatched = false;
+        QTimer::singleShot(0, [&] { failedPaint = widget.grab().toImage().convertToFormat(QImage::Format_RGB32); });
+        QTimer::singleShot(300, [&] {
+            widget.update();
+            laterPaint = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        });
+        QTimer::singleShot(600, [&] {
+            laterEventDispatched = true;
+            shell.requestEnd();
+        });
+        shell.runEventLoop();
 
-    EXPECT_EQ(boxes, std::vector<QString>{"Out of memory."});
-    EXPECT_EQ(TownOutOfMemory::decodeAttempts, 1) << "the picture that failed is drawn as nothing from then on";
-    EXPECT_TRUE(laterEventDispatched);
-    ASSERT_FALSE(failedPaint.isNull()) << "the failure escaped the paint";
-    EXPECT_EQ(failedPaint, laterPaint) << "the elements after the failed picture were drawn all the same";
-    EXPECT_GT(pixelsOtherThan(failedPaint, failedPaint.pixel(failedPaint.width() - 1, 0)), 1000)
-        << "the title screen's labels and figures are on it";
+        EXPECT_EQ(boxes, std::vector<QString>{"Out of memory."}) << c.what;
+        EXPECT_EQ(PictureOutOfMemory::decodeAttempts, c.picturesThatFail)
+            << c.what << ": a picture that failed is drawn as nothing from then on";
+        EXPECT_TRUE(laterEventDispatched) << c.what;
+        ASSERT_FALSE(failedPaint.isNull()) << c.what << ": the failure escaped the paint";
+        EXPECT_EQ(failedPaint, laterPaint) << c.what << ": the elements after a failed picture were drawn all the same";
+        EXPECT_GT(pixelsOtherThan(failedPaint, failedPaint.pixel(failedPaint.width() - 1, 0)), 1000)
+            << c.what << ": the title screen's labels are on it";
+    }
 }
