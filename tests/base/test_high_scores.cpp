@@ -12,7 +12,6 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -20,7 +19,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <stdexcept>
-#include <thread>
 #include <unistd.h>
 
 namespace {
