@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -58,6 +60,59 @@ int missingPathCode(const std::string& path) {
     return directoryExists(directory) ? kFileNotFound : kInvalidFilename;
 }
 
+FileLockCall lockCall = ::flock;
+
+// A lock is normally held for the few milliseconds of one save. A try only
+// succeeds in a gap between two holds, so the tries stay close together:
+// with longer pauses, copies saving one after another can keep a waiting
+// copy out for the whole limit.
+void lockWithinLimit(int fd, int lockOperation) {
+    using namespace std::chrono;
+    constexpr microseconds kLongestPause{1000};
+    const auto giveUp = steady_clock::now() + ScoreFile::kLockWaitLimit;
+    microseconds pause{100};
+    while (lockCall(fd, lockOperation | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR) continue;
+        // Some network file systems cannot lock at all. Without the lock each
+        // line is still one appending write; refusing would make every save
+        // and every table fail there.
+        if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) return;
+        if (error != EWOULDBLOCK) fail(error);
+        const auto now = steady_clock::now();
+        if (now >= giveUp) fail(error);
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(pause, giveUp - now));
+        pause = std::min<microseconds>(pause * 2, kLongestPause);
+    }
+}
+
+// Writing past the file-size limit raises SIGXFSZ, whose default action ends
+// the program before write() can report EFBIG and before the half-written
+// line can be cut off. Held back while the line is written, the signal leaves
+// the write to fail like any other, and is taken off again unseen.
+class FileSizeSignalHeldBack {
+public:
+    FileSizeSignalHeldBack() {
+        sigemptyset(&fileSizeSignal_);
+        sigaddset(&fileSizeSignal_, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &fileSizeSignal_, &maskBefore_);
+    }
+    ~FileSizeSignalHeldBack() {
+        sigset_t pending;
+        if (!sigismember(&maskBefore_, SIGXFSZ) && sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ)) {
+            int taken;
+            sigwait(&fileSizeSignal_, &taken);
+        }
+        pthread_sigmask(SIG_SETMASK, &maskBefore_, nullptr);
+    }
+    FileSizeSignalHeldBack(const FileSizeSignalHeldBack&) = delete;
+    FileSizeSignalHeldBack& operator=(const FileSizeSignalHeldBack&) = delete;
+
+private:
+    sigset_t fileSizeSignal_;
+    sigset_t maskBefore_;
+};
+
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -87,9 +142,7 @@ int openRegularFile(const std::string& path, int flags, int lockOperation) {
     if (!S_ISREG(status.st_mode)) throw InOutFailure(kAccessDenied);
     const int statusFlags = ::fcntl(file.get(), F_GETFL);
     if (statusFlags < 0 || ::fcntl(file.get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) fail(errno);
-    while (::flock(file.get(), lockOperation) != 0) {
-        if (errno != EINTR) fail(errno);
-    }
+    lockWithinLimit(file.get(), lockOperation);
     return file.release();
 }
 
@@ -108,6 +161,8 @@ size_t readAt(int fd, char* into, size_t count, off_t offset) {
 }
 
 }  // namespace
+
+FileLockCall replaceFileLockCall(FileLockCall call) { return std::exchange(lockCall, call); }
 
 ScoreFile::~ScoreFile() { releaseDescriptor(); }
 
@@ -195,6 +250,7 @@ void ScoreFile::writePendingLine() {
 void ScoreFile::close() {
     if (mode_ == Mode::closed) throw std::logic_error("score file is not open");
     if (mode_ == Mode::appending) {
+        const FileSizeSignalHeldBack heldBack;
         try {
             writePendingLine();
         } catch (const InOutFailure&) {

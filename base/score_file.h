@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,12 +24,20 @@ struct ScoreRecord {
 //
 // While open for reading the file is under a shared lock, while open for
 // appending under an exclusive one, so that copies of the game running at
-// once see and write whole lines only. An appended line is written by close()
-// in one piece and made durable before close() returns; if writing it fails,
-// none of it stays. Destroying an open ScoreFile closes it and drops a line
-// that was not yet written.
+// once see and write whole lines only. Opening waits at most kLockWaitLimit
+// for another program to let go of its lock, then fails with the platform's
+// EWOULDBLOCK ("I/O error 11"); where the file system has no locks at all,
+// the file is used without one. An appended line is written by close() in
+// one piece and made durable before close() returns; if writing it fails,
+// a file-size limit included, none of it stays and the program goes on.
+// Destroying an open ScoreFile closes it and drops a line that was not yet
+// written.
 class ScoreFile {
 public:
+    // Long enough for any save of another copy of the game, short enough
+    // that the window is not taken for dead.
+    static constexpr std::chrono::milliseconds kLockWaitLimit{2000};
+
     ScoreFile() = default;
     ~ScoreFile();
     ScoreFile(const ScoreFile&) = delete;
@@ -84,3 +93,8 @@ private:
     std::string pendingLine_;
     off_t lengthBeforeLine_ = 0;
 };
+
+// The call that locks the score file, flock() unless replaced. Tests replace
+// it to play file systems without locks; gives back the call it replaced.
+using FileLockCall = int (*)(int descriptor, int operation);
+FileLockCall replaceFileLockCall(FileLockCall call);

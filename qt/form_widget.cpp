@@ -154,31 +154,57 @@ void FormWidget::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     painter.fillRect(area, toQColor(kWindowColour));
     if (!form_) return;
+    std::exception_ptr firstFailure;
     for (const ElementSpec& row : kElements) {
         if (row.kind == ElementKind::EditField || row.kind == ElementKind::ListBox) continue;
         if (row.kind == ElementKind::HitZone || !form_->visible(row.element)) continue;
         const QRect box = toQRect(form_->rect(row.element));
         const QRect clip = box.intersected(area).intersected(rect());
         if (clip.isEmpty()) continue;
-        painter.setClipRect(clip);
-        if (row.kind == ElementKind::Picture) {
-            try {
-                painter.drawImage(box.topLeft(), pictures_.image(row.picture, row.seeThrough));
-            } catch (const Failure& failure) {
-                // A repaint cannot show a modal box; report once the paint is over.
-                QTimer::singleShot(0, this, [this, failure] { host_.reportFailure(failure); });
-            }
-            continue;
+        // An exception let through here would unwind through the toolkit's
+        // paint machinery, which is not made for it and may end the program;
+        // and one element that cannot be drawn must not keep the others off
+        // the screen.
+        try {
+            painter.setClipRect(clip);
+            paintElement(painter, row, box);
+        } catch (const std::exception&) {
+            if (!firstFailure) firstFailure = std::current_exception();
         }
-        const LabelStyle& style = *row.style;
-        if (style.filled) painter.fillRect(box, toQColor(kWindowColour));
-        painter.setFont(labelFont(style.characterHeight, true));
-        painter.setPen(toQColor(style.colour));
-        const QStringList lines = QString::fromStdString(form_->text(row.element)).split(QStringLiteral("\r\n"));
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            painter.drawText(box.left(), box.top() + static_cast<int>(i) * style.lineHeight + baselineOffset(style),
-                             lines[i]);
     }
+    if (firstFailure) reportPaintFailure(firstFailure);
+}
+
+void FormWidget::paintElement(QPainter& painter, const ElementSpec& row, const QRect& box) {
+    if (row.kind == ElementKind::Picture) {
+        painter.drawImage(box.topLeft(), pictures_.image(row.picture, row.seeThrough));
+        return;
+    }
+    const LabelStyle& style = *row.style;
+    if (style.filled) painter.fillRect(box, toQColor(kWindowColour));
+    painter.setFont(labelFont(style.characterHeight, true));
+    painter.setPen(toQColor(style.colour));
+    const QStringList lines = QString::fromStdString(form_->text(row.element)).split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(box.left(), box.top() + static_cast<int>(i) * style.lineHeight + baselineOffset(style),
+                         lines[i]);
+}
+
+// A paint cannot show a modal box, so the failure is reported once the paint
+// is over, the way a handler's failure is. The box makes the window repaint:
+// a failure that comes back with every paint gets no second box while the
+// first is waiting or up.
+void FormWidget::reportPaintFailure(std::exception_ptr failure) {
+    if (paintFailurePending_) return;
+    paintFailurePending_ = true;
+    QTimer::singleShot(0, this, [this, failure] {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception&) {
+            reportCurrentException([this](const Failure& reported) { host_.reportFailure(reported); });
+        }
+        paintFailurePending_ = false;
+    });
 }
 
 void FormWidget::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include <QWidget>
 
 #include "game/host.h"
@@ -7,7 +9,9 @@
 class QLineEdit;
 class QPlainTextEdit;
 class PictureStore;
+class QPainter;
 class TForm1;
+struct ElementSpec;
 
 // The window Form1 on screen: paints the elements TForm1 holds, turns mouse
 // presses and releases into its click events, and hosts the two native
@@ -35,6 +39,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    void paintElement(QPainter& painter, const ElementSpec& row, const QRect& box);
+    void reportPaintFailure(std::exception_ptr failure);
     void fitOuterSizeToFrame();
     void syncListBoxFromPlayer();
 
@@ -45,6 +51,7 @@ private:
     QPlainTextEdit* memo1_ = nullptr;
     bool flushPosted_ = false;
     bool syncingListBox_ = false;
+    bool paintFailurePending_ = false;
 };
 
 // The label face at a character height; "Comic Sans MS" is served by a

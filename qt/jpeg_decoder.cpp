@@ -1,7 +1,6 @@
 #include "qt/jpeg_decoder.h"
 
 #include <csetjmp>
-#include <cstdio>
 #include <string>
 
 #include <jpeglib.h>
@@ -24,22 +23,34 @@ void escapeOnError(j_common_ptr info) {
 
 void ignoreWarning(j_common_ptr, int) {}
 
-// libjpeg reports errors by jumping out; nothing with a destructor may live
-// between the setjmp and the jump, so the work is done in plain C style here
-// and the result checked by the callers.
-bool decode(const std::vector<unsigned char>& bytes, bool headerOnly, JpegDepth depth, DecodedJpeg& out,
-            char (&message)[JMSG_LENGTH_MAX]) {
-    jpeg_decompress_struct info;
-    ErrorManager errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = escapeOnError;
-    errors.base.emit_message = ignoreWarning;
-    errors.message[0] = '\0';
-    if (setjmp(errors.escape)) {
-        jpeg_destroy_decompress(&info);
-        std::snprintf(message, sizeof message, "%s", errors.message);
-        return false;
+// Owns libjpeg's state, so that it is destroyed on every way out: the end of
+// the work, libjpeg's error exit and an exception such as running out of
+// memory for the pixels.
+class Decompressor {
+public:
+    Decompressor() {
+        info.err = jpeg_std_error(&errors.base);
+        errors.base.error_exit = escapeOnError;
+        errors.base.emit_message = ignoreWarning;
+        errors.message[0] = '\0';
     }
+    // Safe also when creating failed half-way: libjpeg then has no memory
+    // of its own to free.
+    ~Decompressor() { jpeg_destroy_decompress(&info); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    ErrorManager errors;
+    jpeg_decompress_struct info{};
+};
+
+// libjpeg reports errors by jumping back here; nothing with a destructor may
+// live in this frame between the setjmp and the jump, so the work is done in
+// plain C style on the state the caller owns, and false means libjpeg failed.
+bool decode(Decompressor& decompressor, const std::vector<unsigned char>& bytes, bool headerOnly, JpegDepth depth,
+            DecodedJpeg& out) {
+    jpeg_decompress_struct& info = decompressor.info;
+    if (setjmp(decompressor.errors.escape)) return false;
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
@@ -52,38 +63,35 @@ bool decode(const std::vector<unsigned char>& bytes, bool headerOnly, JpegDepth 
     jpeg_calc_output_dimensions(&info);
     out.width = static_cast<int>(info.output_width);
     out.height = static_cast<int>(info.output_height);
-    if (!headerOnly) {
-        jpeg_start_decompress(&info);
-        const size_t rowBytes = static_cast<size_t>(out.width) * 3;
-        out.rgb.resize(rowBytes * static_cast<size_t>(out.height));
-        std::vector<JSAMPLE>& rgb = out.rgb;
-        JSAMPARRAY indexRow = nullptr;
-        if (depth == JpegDepth::Mapped236)
-            indexRow = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                 info.output_width, 1);
-        while (info.output_scanline < info.output_height) {
-            unsigned char* target = rgb.data() + rowBytes * info.output_scanline;
-            if (!indexRow) {
-                JSAMPROW row = target;
-                jpeg_read_scanlines(&info, &row, 1);
-                continue;
-            }
-            jpeg_read_scanlines(&info, indexRow, 1);
-            for (JDIMENSION x = 0; x < info.output_width; ++x) {
-                const int colour = indexRow[0][x];
-                for (int c = 0; c < 3; ++c) target[x * 3 + c] = info.colormap[c][colour];
-            }
+    if (headerOnly) return true;
+    jpeg_start_decompress(&info);
+    const size_t rowBytes = static_cast<size_t>(out.width) * 3;
+    out.rgb.resize(rowBytes * static_cast<size_t>(out.height));
+    JSAMPARRAY indexRow = nullptr;
+    if (depth == JpegDepth::Mapped236)
+        indexRow = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width, 1);
+    while (info.output_scanline < info.output_height) {
+        unsigned char* target = out.rgb.data() + rowBytes * info.output_scanline;
+        if (!indexRow) {
+            JSAMPROW row = target;
+            jpeg_read_scanlines(&info, &row, 1);
+            continue;
         }
-        jpeg_finish_decompress(&info);
+        jpeg_read_scanlines(&info, indexRow, 1);
+        for (JDIMENSION x = 0; x < info.output_width; ++x) {
+            const int colour = indexRow[0][x];
+            for (int c = 0; c < 3; ++c) target[x * 3 + c] = info.colormap[c][colour];
+        }
     }
-    jpeg_destroy_decompress(&info);
+    jpeg_finish_decompress(&info);
     return true;
 }
 
 DecodedJpeg run(const std::vector<unsigned char>& bytes, bool headerOnly, JpegDepth depth) {
     DecodedJpeg out;
-    char message[JMSG_LENGTH_MAX] = {};
-    if (!decode(bytes, headerOnly, depth, out, message)) throw Failure("EInvalidGraphic", std::string(message));
+    Decompressor decompressor;
+    if (!decode(decompressor, bytes, headerOnly, depth, out))
+        throw Failure("EInvalidGraphic", std::string(decompressor.errors.message));
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include "game/list_box.h"
 
 #include "base/failure.h"
+#include "base/score_file.h"
 #include "tests/base/scores_test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,13 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <grp.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <stdexcept>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -347,6 +347,41 @@ TEST_F(HighScoreTable, FailedWriteLeavesNoPartOfTheLine) {
     EXPECT_EQ(readBytes(path), before + "Ann   7\r\n");
 }
 
+struct FileSizeLimitCase {
+    const char* what;
+    size_t roomLeft;
+};
+
+std::string fileSizeSignalState() {
+    sigset_t blocked, pending;
+    pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+    sigpending(&pending);
+    return std::string(sigismember(&blocked, SIGXFSZ) ? "held back" : "let through") + "," +
+           (sigismember(&pending, SIGXFSZ) ? "pending" : "none pending");
+}
+
+// The signal's default action would end the game in the middle of the save,
+// leaving part of the line for good.
+TEST_F(HighScoreTable, FileSizeLimitFailsTheSaveWithoutEndingTheGame) {
+    const std::string before = "Bob   120\r\n";
+    for (const FileSizeLimitCase& c : std::vector<FileSizeLimitCase>{
+             {"no byte more fits", 0}, {"part of the line fits", 4}, {"all but the line end fits", 10}}) {
+        fileHolds(before);
+        const std::string outcome = runInChild([&] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{before.size() + c.roomLeft, RLIM_INFINITY};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
+            const std::string saveFailure = save("Player Name", 40);
+            const std::string signalState = fileSizeSignalState();
+            const std::string buildFailure = build();
+            return saveFailure + "|" + signalState + "|" + buildFailure + "|" + (memo.count() ? memo.line(0) : "");
+        });
+        EXPECT_EQ(outcome, "I/O error " + std::to_string(EFBIG) + "|let through,none pending||Bob    -  120") << c.what;
+        EXPECT_EQ(readBytes(path), before) << c.what;
+        EXPECT_TRUE(lockIsFree(path)) << c.what;
+    }
+}
+
 std::vector<std::string> splitLines(const std::string& bytes) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -400,39 +435,30 @@ TEST_F(HighScoreTable, TwoCopiesSavingAtOnceKeepEveryLineWhole) {
     EXPECT_EQ(memo.count(), 1 + 2 * kSavesEach);
 }
 
-// Blocked lock requests show in /proc/locks with "->" before them.
-bool waitsForALock(pid_t process) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    const std::string mark = " " + std::to_string(process) + " ";
-    while (std::chrono::steady_clock::now() < giveUp) {
-        std::ifstream locks("/proc/locks");
-        for (std::string line; std::getline(locks, line);)
-            if (line.find("->") != std::string::npos && line.find(mark) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
 struct HeldFileOutcome {
-    bool waited = false;
+    bool answeredWhileHeld = false;
     std::string bytesWhileHeld;
     std::string answer;
+    std::chrono::milliseconds took{0};
 };
 
 // Runs `command` as another copy of the game while this process holds the
-// score file under `lockOperation`, as a copy that is saving or reading would.
-HeldFileOutcome whileAnotherCopyHolds(const std::string& path, int lockOperation, bool commandShouldWait,
+// score file under `lockOperation`, as a copy that is saving or reading would,
+// or as another program would. The lock goes when `command` has answered or
+// `holdFor` has passed, whichever comes first.
+HeldFileOutcome whileAnotherCopyHolds(const std::string& path, int lockOperation, std::chrono::milliseconds holdFor,
                                       const std::function<std::string()>& command) {
     HeldFileOutcome outcome;
     const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (holder < 0 || ::flock(holder, lockOperation) != 0) throw std::runtime_error("cannot hold the file");
     int answer[2];
     if (::pipe(answer) != 0) throw std::runtime_error("pipe failed");
+    const auto started = std::chrono::steady_clock::now();
     const pid_t copy = ::fork();
     if (copy < 0) throw std::runtime_error("fork failed");
     if (copy == 0) {
-        // The inherited descriptor shares the held lock; keeping it would
-        // make this copy wait for itself.
+        // The inherited descriptor would keep the lock alive after the
+        // holder lets go of it.
         ::close(holder);
         ::close(answer[0]);
         ::alarm(30);
@@ -441,25 +467,29 @@ HeldFileOutcome whileAnotherCopyHolds(const std::string& path, int lockOperation
         ::_exit(0);
     }
     ::close(answer[1]);
-    if (commandShouldWait) outcome.waited = waitsForALock(copy);
+    pollfd answerReady{answer[0], POLLIN, 0};
+    outcome.answeredWhileHeld = ::poll(&answerReady, 1, static_cast<int>(holdFor.count())) > 0;
     outcome.bytesWhileHeld = readBytes(path);
-    if (commandShouldWait) ::close(holder);
+    ::close(holder);
     char chunk[256];
     for (ssize_t got; (got = ::read(answer[0], chunk, sizeof chunk)) > 0;)
         outcome.answer.append(chunk, static_cast<size_t>(got));
-    if (!commandShouldWait) ::close(holder);
+    outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     ::close(answer[0]);
     ::waitpid(copy, nullptr, 0);
     return outcome;
 }
+
+// Far less than the limit of the wait, far more than a save needs.
+constexpr std::chrono::milliseconds kBriefHold{400};
 
 TEST_F(HighScoreTable, SaveWaitsWhileAnotherCopySavesOrReads) {
     fileHolds("Bob   120\r\n");
     for (const int held : {LOCK_EX, LOCK_SH}) {
         SCOPED_TRACE(held == LOCK_EX ? "other copy saving" : "other copy reading");
         const std::string before = readBytes(path);
-        const HeldFileOutcome outcome = whileAnotherCopyHolds(path, held, true, [&] { return save("Ann", 7) + "."; });
-        EXPECT_TRUE(outcome.waited);
+        const HeldFileOutcome outcome = whileAnotherCopyHolds(path, held, kBriefHold, [&] { return save("Ann", 7) + "."; });
+        EXPECT_FALSE(outcome.answeredWhileHeld);
         EXPECT_EQ(outcome.bytesWhileHeld, before);
         EXPECT_EQ(outcome.answer, ".");
         EXPECT_EQ(readBytes(path), before + "Ann   7\r\n");
@@ -472,11 +502,76 @@ TEST_F(HighScoreTable, TableBuildWaitsForASaveButNotForAnotherReader) {
         const std::string failure = this->build();
         return failure + "|" + std::to_string(memo.count());
     };
-    const HeldFileOutcome duringSave = whileAnotherCopyHolds(path, LOCK_EX, true, build);
-    EXPECT_TRUE(duringSave.waited);
+    const HeldFileOutcome duringSave = whileAnotherCopyHolds(path, LOCK_EX, kBriefHold, build);
+    EXPECT_FALSE(duringSave.answeredWhileHeld);
     EXPECT_EQ(duringSave.answer, "|2");
-    const HeldFileOutcome duringRead = whileAnotherCopyHolds(path, LOCK_SH, false, build);
+    const HeldFileOutcome duringRead = whileAnotherCopyHolds(path, LOCK_SH, std::chrono::seconds(20), build);
+    EXPECT_TRUE(duringRead.answeredWhileHeld);
     EXPECT_EQ(duringRead.answer, "|2");
+}
+
+struct HeldTooLongCase {
+    const char* what;
+    int held;
+    bool saving;
+};
+
+// Another program that keeps its lock must not freeze the window: the command
+// gives up after the limit with the failure box's message and changes nothing.
+TEST_F(HighScoreTable, LockHeldByAnotherProgramFailsTheCommandWithinTheLimit) {
+    using std::chrono::milliseconds;
+    fileHolds("Bob   120\r\n");
+    const milliseconds limit = ScoreFile::kLockWaitLimit;
+    for (const HeldTooLongCase& c : std::vector<HeldTooLongCase>{{"save while another writes", LOCK_EX, true},
+                                                                 {"save while another reads", LOCK_SH, true},
+                                                                 {"table while another writes", LOCK_EX, false}}) {
+        const auto command = [&] {
+            const auto started = std::chrono::steady_clock::now();
+            const std::string failure = c.saving ? save("Ann", 7) : build();
+            const auto took = std::chrono::steady_clock::now() - started;
+            return failure + "|" + (took >= limit ? "waited out the limit" : "gave up early") + "|" +
+                   std::to_string(memo.count());
+        };
+        const HeldFileOutcome outcome = whileAnotherCopyHolds(path, c.held, std::chrono::seconds(25), command);
+        EXPECT_TRUE(outcome.answeredWhileHeld) << c.what;
+        EXPECT_EQ(outcome.answer, "I/O error " + std::to_string(EWOULDBLOCK) + "|waited out the limit|0") << c.what;
+        EXPECT_LT(outcome.took, limit + milliseconds(3000)) << c.what;
+        EXPECT_EQ(readBytes(path), "Bob   120\r\n") << c.what;
+    }
+}
+
+class FileSystemWithoutLocks {
+public:
+    explicit FileSystemWithoutLocks(int error) {
+        refusal = error;
+        replaced_ = replaceFileLockCall([](int, int) {
+            errno = refusal;
+            return -1;
+        });
+    }
+    ~FileSystemWithoutLocks() { replaceFileLockCall(replaced_); }
+    FileSystemWithoutLocks(const FileSystemWithoutLocks&) = delete;
+    FileSystemWithoutLocks& operator=(const FileSystemWithoutLocks&) = delete;
+
+private:
+    static inline int refusal = 0;
+    FileLockCall replaced_;
+};
+
+TEST_F(HighScoreTable, FileSystemThatCannotLockStillSavesAndLists) {
+    for (const int refusal : {ENOLCK, EOPNOTSUPP, ENOSYS}) {
+        SCOPED_TRACE(refusal);
+        fileHolds("Bob   120\r\n");
+        const FileSystemWithoutLocks noLocks(refusal);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(save("Ann", 170), "");
+        EXPECT_EQ(build(), "");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, ScoreFile::kLockWaitLimit) << "no waiting for a lock";
+        EXPECT_EQ(readBytes(path), "Bob   120\r\nAnn   170\r\n");
+        ASSERT_GE(memo.count(), 2);
+        EXPECT_EQ(memo.line(0), "Ann    -  170");
+        EXPECT_EQ(memo.line(1), "Bob    -  120");
+    }
 }
 
 }  // namespace
