@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the source tree as it is (committed or not),
-# checks it with lintian, installs it with apt-get, reads the installed score
-# file's table through HIGHSCORES in the installed game's window, then removes
-# and purges the package. The machine is left as it was found, even when the
-# test fails: the package is purged and a score folder that was already there
-# is put back.
+# checks the binary and source packages with lintian, installs it with
+# apt-get, reads the installed score file's table through HIGHSCORES in the
+# installed game's window, then removes and purges the package. The machine
+# is left as it was found, even when the test fails: the package is purged and
+# a score folder that was already there is put back.
 #
 # usage: package_test.sh SOURCE_DIR, as root, with VERSION the project version.
 source_dir=${1:?usage: package_test.sh SOURCE_DIR}
@@ -55,15 +55,19 @@ bytes_of() { od -An -c "$1" | tr -s ' '; }
 owner_and_mode() { stat -c '%U:%G %a' "$1"; }
 
 echo "== building the package"
-mkdir "$work/src"
+mkdir "$work/flurrybash"
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-        tar -C "$source_dir" --null --files-from=- --ignore-failed-read -cf - 2>/dev/null | tar -C "$work/src" -xf -
+        tar -C "$source_dir" --null --files-from=- --ignore-failed-read -cf - 2>/dev/null | tar -C "$work/flurrybash" -xf -
 else
-    tar -C "$source_dir" --exclude=./build -cf - . | tar -C "$work/src" -xf -
+    tar -C "$source_dir" --exclude=./build -cf - . | tar -C "$work/flurrybash" -xf -
 fi
-[[ -x "$work/src/debian/rules" ]] || fail "the copied source has no debian/rules"
-(cd "$work/src" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b -Pnocheck) \
+[[ -x "$work/flurrybash/debian/rules" ]] || fail "the copied source has no debian/rules"
+(cd "$work" && dpkg-source -b flurrybash) >"$ARTIFACTS/source.log" 2>&1 || {
+    cat "$ARTIFACTS/source.log" >&2
+    fail "dpkg-source cannot build the source package"
+}
+(cd "$work/flurrybash" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b -Pnocheck) \
     >"$ARTIFACTS/build.log" 2>&1 || {
     tail -n 60 "$ARTIFACTS/build.log" >&2
     fail "dpkg-buildpackage failed; the whole log is $ARTIFACTS/build.log"
@@ -72,8 +76,8 @@ deb=$work/flurrybash_${VERSION}_$(dpkg --print-architecture).deb
 [[ -f "$deb" ]] || fail "no $(basename "$deb") was built: $(ls "$work")"
 
 echo "== lintian"
-lintian --fail-on error,warning --info "$deb" | tee "$ARTIFACTS/lintian.txt" ||
-    fail "lintian finds errors or warnings in the package"
+lintian --fail-on error,warning --info "$deb" "$work/flurrybash_${VERSION}.dsc" | tee "$ARTIFACTS/lintian.txt" ||
+    fail "lintian finds errors or warnings in the packages"
 
 echo "== what the package holds"
 dpkg-deb -c "$deb" >"$work/contents.txt"
