@@ -53,7 +53,8 @@ int runApplication() {
     std::unique_ptr<TForm1> form;
     try {
         addJpegKind(pictureKinds, jpegDepthForDisplay(colourDepthOfDisplay()));
-        const std::string assetFolder = findAssetFolder(QCoreApplication::applicationDirPath().toStdString());
+        const std::string assetFolder = findAssetFolder(QCoreApplication::applicationDirPath().toStdString(),
+                                                            FLURRYBASH_PICTURES_FROM_PROGRAM);
         pictures = std::make_unique<PictureStore>(pictureKinds, assetFolder);
         window = std::make_unique<FormWidget>(*pictures, shell);
         form = std::make_unique<TForm1>(shell, *window);

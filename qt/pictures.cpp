@@ -40,10 +40,10 @@ QImage keyedOnBottomLeft(const QImage& image) {
     return keyed;
 }
 
-std::string findAssetFolder(const std::string& programFolder) {
+std::string findAssetFolder(const std::string& programFolder, const std::string& installedFolderFromProgram) {
     namespace fs = std::filesystem;
-    for (const fs::path& candidate : {fs::path(programFolder) / "assets",
-                                     fs::path(programFolder) / ".." / "share" / "flurrybash" / "assets"}) {
+    for (const fs::path& candidate :
+         {fs::path(programFolder) / "assets", fs::path(programFolder) / installedFolderFromProgram}) {
         std::error_code error;
         if (fs::is_directory(candidate, error)) return candidate.lexically_normal().string();
     }

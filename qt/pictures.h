@@ -30,9 +30,10 @@ private:
     std::array<Entry, kPictureCount> entries_;
 };
 
-// Where the pictures are: beside the program in a build tree, or in the
-// shared data folder of an installation.
-std::string findAssetFolder(const std::string& programFolder);
+// Where the pictures are: in assets beside the program in a build tree, or in
+// the folder an installation put them in, given relative to the program's
+// folder so that a staged or moved installation still finds them.
+std::string findAssetFolder(const std::string& programFolder, const std::string& installedFolderFromProgram);
 
 // The pixels of `image` in 32-bit ARGB, fully transparent where they equal
 // the bottom-left pixel exactly and fully opaque everywhere else.

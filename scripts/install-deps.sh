@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and playing (argument "play") or
-# building and testing (argument "test") need; does nothing when all are there.
+# Installs the Debian packages that building and playing (argument "play"),
+# building and testing (argument "test") or building the Debian package
+# (argument "package") need; does nothing when all are there.
 set -euo pipefail
 
 play_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-comic-neue)
-test_packages=("${play_packages[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+package_packages=(build-essential debhelper devscripts lintian fakeroot git libjpeg-dev)
+test_packages=("${play_packages[@]}" "${package_packages[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth xdotool xclip imagemagick openbox x11-utils desktop-file-utils appstream man-db)
 
 case "${1:-}" in
     play) wanted=("${play_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
-    *) echo "usage: $0 play|test" >&2; exit 2 ;;
+    package) wanted=("${package_packages[@]}") ;;
+    *) echo "usage: $0 play|test|package" >&2; exit 2 ;;
 esac
 
 missing=()
