@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPointer>
 #include <QWindow>
 
@@ -134,11 +135,12 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     // Like a press of the mouse, Press reaches only an element a click could
-    // reach. The handler runs from the event loop, as a click's does: it may
-    // play a whole game, and the caller on the bus must get its answer now.
+    // reach: shown, enabled and not behind a modal box. The handler runs from
+    // the event loop, as a click's does: it may play a whole game, and the
+    // caller on the bus must get its answer now.
     void doAction(const QString& actionName) override {
         const TForm1* model = form();
-        if (actionName != pressAction() || !model) return;
+        if (actionName != pressAction() || !model || QApplication::activeModalWidget()) return;
         if (!model->visible(element_) || !model->enabled(element_)) return;
         QMetaObject::invokeMethod(
             widget_.data(),

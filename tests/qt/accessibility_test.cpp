@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -212,19 +213,24 @@ TEST(Accessibility, pressOnStartLeadsToPlayerSelect) {
 TEST(Accessibility, pressReachesOnlyWhatAClickCouldReach) {
     struct Case {
         const char* name;
-        QAccessible::Role role;
+        bool modalBoxUp;
     };
     const Case cases[] = {
-        {"cp", QAccessible::Button},          // hidden on the title screen
-        {"SAVE SCORE", QAccessible::Button},  // hidden on the title screen
-        {"Lower left", QAccessible::Button},  // a hit zone with no hippie up is disabled
+        {"cp", false},          // hidden on the title screen
+        {"SAVE SCORE", false},  // hidden on the title screen
+        {"Lower left", false},  // a hit zone with no hippie up is disabled
+        {"START!", true},       // a failure box keeps clicks off the window
     };
     for (const Case& c : cases) {
         WindowOnVirtualClock window;
         TForm1& form = window.host.form();
         const GameCounters before = form.counters;
-        press(childNamed(window.widget, c.name, c.role));
+        QMessageBox box(QMessageBox::Critical, "flurrybash", "File not found");
+        box.setWindowModality(Qt::ApplicationModal);
+        if (c.modalBoxUp) box.show();
+        press(childNamed(window.widget, c.name, QAccessible::Button));
         dispatchPosted();
+        box.hide();
         EXPECT_EQ(form.counters.Snowballs, before.Snowballs) << c.name;
         EXPECT_FALSE(form.visible(E::splash1)) << c.name;
         EXPECT_FALSE(form.visible(E::Label14)) << c.name;
