@@ -109,6 +109,7 @@ void TForm1::flushRepaints() {
         if (last.visible) view_.invalidate(last.rect);
         if (now.visible && !(last.visible && last.rect == now.rect)) view_.invalidate(now.rect);
         last = {now.visible, now.rect, now.text};
+        view_.drawnStateChanged(static_cast<int>(i));
     }
 }
 

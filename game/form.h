@@ -41,6 +41,9 @@ public:
     void mouseRelease(int x, int y);
     void timerTick(int timerIndex);
     void flushRepaints();
+    // Runs the click handler of `e` as a click on it would, catching and
+    // reporting its failures the same way.
+    void activate(Element e) { run(specOf(e).click); }
 
     // Forgets a press that has not been released yet.
     void cancelMouseCapture() { hold_.reset(); }

@@ -62,4 +62,9 @@ public:
 
     // The edit field or the list box changed its visibility or content.
     virtual void nativeControlChanged(int elementIndex) = 0;
+
+    // A picture or label now differs from how it was last drawn: its
+    // visibility, box or text. Called once per element and flush, and only
+    // for real differences.
+    virtual void drawnStateChanged(int elementIndex) = 0;
 };

@@ -13,6 +13,7 @@
 
 #include "base/failure.h"
 #include "game/form.h"
+#include "qt/form_accessibility.h"
 #include "qt/pictures.h"
 
 namespace {
@@ -57,6 +58,7 @@ QFont labelFont(int characterHeight, bool bold) {
 }
 
 FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures), host_(host) {
+    installFormAccessibility();
     setWindowTitle(QStringLiteral("Frostvale : Flurrybash"));
     setFixedSize(kOuterWidth, kOuterHeight);
     move(205, 132);
@@ -71,6 +73,7 @@ FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures)
     edit1_->setFont(fieldFont);
     edit1_->setGeometry(toQRect(specOf(Element::Edit1).rect));
     setFieldColours(edit1_);
+    edit1_->setAccessibleName(QStringLiteral("Player name"));
     edit1_->hide();
 
     memo1_ = new QPlainTextEdit(this);
@@ -82,11 +85,14 @@ FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures)
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo1_->document()->setDocumentMargin(2);
     setFieldColours(memo1_);
+    memo1_->setAccessibleName(QStringLiteral("High scores"));
     memo1_->hide();
     setTabOrder(edit1_, memo1_);
 }
 
-FormWidget::~FormWidget() = default;
+// Whatever assistive technology asks while the window is torn down finds no
+// model behind it.
+FormWidget::~FormWidget() { form_ = nullptr; }
 
 void FormWidget::attach(TForm1& form) {
     form_ = &form;
@@ -138,6 +144,10 @@ void FormWidget::nativeControlChanged(int elementIndex) {
         syncingListBox_ = false;
     }
     memo1_->setVisible(form_->visible(element));
+}
+
+void FormWidget::drawnStateChanged(int elementIndex) {
+    announceDrawnChange(*this, static_cast<Element>(elementIndex));
 }
 
 bool FormWidget::event(QEvent* event) {

@@ -22,11 +22,13 @@ public:
     ~FormWidget() override;
 
     void attach(TForm1& form);
+    TForm1* form() const { return form_; }
 
     int textWidth(const LabelStyle& style, std::string_view line) override;
     void scheduleFlush() override;
     void invalidate(const Rect& area) override;
     void nativeControlChanged(int elementIndex) override;
+    void drawnStateChanged(int elementIndex) override;
 
 protected:
     bool event(QEvent* event) override;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -194,4 +195,28 @@ TEST(Game, aSecondGameStartsFromFreshCounters) {
     EXPECT_EQ(atStart.Snowballs, 100);
     EXPECT_EQ(atStart.HippieCount, 0);
     EXPECT_EQ(scoreShown, "000");
+}
+
+// Assistive technology hears of every reported change, so the refresh that
+// rewrites the counters every millisecond must report only real ones.
+TEST(Game, theHeadUpDisplayReportsADrawnChangeOnlyWhenACounterTextChanges) {
+    VirtualHost host;
+    startGame(host, kGameStart - 50, kGameStart, true);
+    const uint64_t show = showStart(true, kGameStart, 0);
+    hitHippie(host, true, kGameStart, 0, kFirstSixtySpots[0]);
+    const auto counterChanges = [&] {
+        return std::count_if(host.drawnChanges.begin(), host.drawnChanges.end(),
+                             [](Element e) { return e == E::Label1 || e == E::Label2 || e == E::Label7; });
+    };
+    long beforeTheHit = -1;
+    long fromTheHit = -1;
+    host.at(show + 5, [&] { host.drawnChanges.clear(); });
+    host.at(show + 45, [&] {
+        beforeTheHit = counterChanges();
+        host.drawnChanges.clear();
+    });
+    host.at(show + 1500, [&] { fromTheHit = counterChanges(); });
+    host.runUntil(show + 1600);
+    EXPECT_EQ(beforeTheHit, 0) << "40 refreshes without a throw change nothing";
+    EXPECT_EQ(fromTheHit, 2) << "one throw: the score and the snowball count";
 }

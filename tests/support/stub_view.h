@@ -14,4 +14,5 @@ public:
     void scheduleFlush() override {}
     void invalidate(const Rect&) override {}
     void nativeControlChanged(int) override {}
+    void drawnStateChanged(int) override {}
 };

@@ -51,6 +51,7 @@ public:
     // What the game asked of its host and its view.
     std::vector<std::string> failureBoxes;
     std::vector<Rect> invalidated;
+    std::vector<Element> drawnChanges;
     int dispatchCount = 0;
     // Ticks handed to the window's timers.
     int timerDeliveries = 0;
@@ -68,6 +69,7 @@ public:
     void scheduleFlush() override { flushPending_ = true; }
     void invalidate(const Rect& area) override { invalidated.push_back(area); }
     void nativeControlChanged(int) override {}
+    void drawnStateChanged(int elementIndex) override { drawnChanges.push_back(static_cast<Element>(elementIndex)); }
 
 private:
     enum class Kind { Press, DoubleClickPress, Release, EndRequest, Probe };

@@ -1,0 +1,284 @@
+#include "qt/form_accessibility.h"
+
+#include <optional>
+#include <vector>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QPointer>
+#include <QWindow>
+
+#include "game/form.h"
+#include "qt/form_widget.h"
+
+namespace {
+
+using E = Element;
+
+// How a picture or hit zone appears to assistive technology. Labels need no
+// row: a label with a click handler is a command, every other one is text.
+struct PictureAccess {
+    Element element;
+    QAccessible::Role role;
+    const char* name;
+    const char* description;
+};
+
+// Pictures without a row here are only decoration: the sky, the strip behind
+// the counters and the throwing hand.
+constexpr PictureAccess kPictureAccess[] = {
+    {E::A2, QAccessible::Graphic, "Snowy town", "The town where the hippies come up"},
+    {E::H1, QAccessible::Graphic, "Hippie at the lower left", "A hippie is up at the lower left"},
+    {E::HB1, QAccessible::Button, "Lower left", "Throw at the hippie at the lower left"},
+    {E::splash1, QAccessible::Graphic, "Hit at the lower left", "A snowball splashes at the lower left"},
+    {E::h3, QAccessible::Graphic, "Hippie in the middle", "A hippie is up in the middle"},
+    {E::HB3, QAccessible::Button, "Middle", "Throw at the hippie in the middle"},
+    {E::splash3, QAccessible::Graphic, "Hit in the middle", "A snowball splashes in the middle"},
+    {E::rc, QAccessible::Button, "rc", "Play as rc, the kid in the red bobble hat"},
+    {E::cp, QAccessible::Button, "cp", "Play as cp, the kid in the green hooded parka"},
+    {E::rc2, QAccessible::Graphic, "rc", "rc, the kid in the red bobble hat"},
+    {E::cp2, QAccessible::Graphic, "cp", "cp, the kid in the green hooded parka"},
+    {E::h2, QAccessible::Graphic, "Hippie at the upper left", "A hippie is up at the upper left"},
+    {E::HB2, QAccessible::Button, "Upper left", "Throw at the hippie at the upper left"},
+    {E::splash2, QAccessible::Graphic, "Hit at the upper left", "A snowball splashes at the upper left"},
+};
+
+const PictureAccess* pictureAccess(Element element) {
+    for (const PictureAccess& row : kPictureAccess)
+        if (row.element == element) return &row;
+    return nullptr;
+}
+
+QString labelName(const std::string& text) {
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+void (*announcementReceiver)(QAccessibleEvent*) = nullptr;
+
+void send(QAccessibleEvent& event) {
+    if (announcementReceiver)
+        announcementReceiver(&event);
+    else
+        QAccessible::updateAccessibility(&event);
+}
+
+void send(QAccessibleInterface* iface, QAccessible::Event type) {
+    QAccessibleEvent event(iface, type);
+    send(event);
+}
+
+// One painted element, read live from the window's model.
+class ElementAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ElementAccessible(FormWidget* widget, const ElementSpec& spec)
+        : widget_(widget), element_(spec.element) {
+        if (spec.kind == ElementKind::Label) {
+            role_ = spec.click ? QAccessible::Button : QAccessible::StaticText;
+        } else {
+            const PictureAccess* row = pictureAccess(element_);
+            role_ = row->role;
+            name_ = QString::fromLatin1(row->name);
+            description_ = QString::fromLatin1(row->description);
+        }
+        announced_ = current();
+    }
+
+    bool isValid() const override { return form() != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return widget_ ? widget_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(widget_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override { return role_; }
+
+    QString text(QAccessible::Text t) const override {
+        const TForm1* model = form();
+        if (!model) return {};
+        if (t == QAccessible::Name) return name_.isNull() ? labelName(model->text(element_)) : name_;
+        if (t == QAccessible::Description) return description_;
+        return {};
+    }
+
+    // The box as drawn: clipped to the client area, in screen coordinates.
+    QRect rect() const override {
+        const TForm1* model = form();
+        if (!model) return {};
+        const Rect r = model->rect(element_);
+        const QRect box = QRect(r.left, r.top, r.width, r.height).intersected(widget_->rect());
+        return {widget_->mapToGlobal(box.topLeft()), box.size()};
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        const TForm1* model = form();
+        if (!model) {
+            s.invalid = true;
+            return s;
+        }
+        s.invisible = !model->visible(element_) || !widget_->isVisible();
+        s.disabled = !model->enabled(element_);
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface && role_ == QAccessible::Button)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    // Like a press of the mouse, Press reaches only an element a click could
+    // reach: shown, enabled and not behind a modal box. The handler runs from
+    // the event loop, as a click's does: it may play a whole game, and the
+    // caller on the bus must get its answer now.
+    void doAction(const QString& actionName) override {
+        const TForm1* model = form();
+        if (actionName != pressAction() || !model || QApplication::activeModalWidget()) return;
+        if (!model->visible(element_) || !model->enabled(element_)) return;
+        QMetaObject::invokeMethod(
+            widget_.data(),
+            [widget = widget_, element = element_] {
+                if (widget && widget->form()) widget->form()->activate(element);
+            },
+            Qt::QueuedConnection);
+    }
+
+    Element element() const { return element_; }
+
+    void announceChanges() {
+        const Announced now = current();
+        if (now.visible != announced_.visible) {
+            send(this, now.visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        } else if (now.visible && now.name != announced_.name) {
+            send(this, QAccessible::NameChanged);
+        }
+        if (now.enabled != announced_.enabled) {
+            QAccessible::State changed;
+            changed.disabled = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            send(event);
+        }
+        announced_ = now;
+    }
+
+private:
+    struct Announced {
+        bool visible = false;
+        bool enabled = false;
+        QString name;
+    };
+
+    TForm1* form() const { return widget_ ? widget_->form() : nullptr; }
+
+    Announced current() const {
+        const TForm1* model = form();
+        if (!model) return {};
+        return {model->visible(element_), model->enabled(element_), text(QAccessible::Name)};
+    }
+
+    QPointer<FormWidget> widget_;
+    Element element_;
+    QAccessible::Role role_ = QAccessible::StaticText;
+    QString name_;
+    QString description_;
+    Announced announced_;
+};
+
+// The window: its painted elements first, in stacking order, then the native
+// edit field and list box the toolkit already describes.
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(FormWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+
+    ~FormAccessible() override {
+        for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override {
+        return static_cast<int>(elements().size()) + QAccessibleWidget::childCount();
+    }
+
+    QAccessibleInterface* child(int index) const override {
+        const auto& own = elements();
+        if (index < 0) return nullptr;
+        if (index < static_cast<int>(own.size())) return own[static_cast<size_t>(index)];
+        return QAccessibleWidget::child(index - static_cast<int>(own.size()));
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto& own = elements();
+        for (size_t i = 0; i < own.size(); ++i)
+            if (own[i] == child) return static_cast<int>(i);
+        const int native = QAccessibleWidget::indexOfChild(child);
+        return native < 0 ? -1 : native + static_cast<int>(own.size());
+    }
+
+    // The topmost showing child at a screen point: the native controls lie
+    // above everything painted.
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const auto showingAt = [x, y](QAccessibleInterface* child) {
+            return child && !child->state().invisible && child->rect().contains(x, y);
+        };
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+            if (QAccessibleInterface* native = QAccessibleWidget::child(i); showingAt(native)) return native;
+        const auto& own = elements();
+        for (auto it = own.rbegin(); it != own.rend(); ++it)
+            if (showingAt(*it)) return *it;
+        return nullptr;
+    }
+
+    // Only objects a reader has been given can be news to it.
+    void announce(Element element) {
+        for (ElementAccessible* child : elements_)
+            if (child->element() == element || specOf(child->element()).kind == ElementKind::HitZone)
+                child->announceChanges();
+    }
+
+private:
+    FormWidget* formWidget() const { return static_cast<FormWidget*>(widget()); }
+
+    const std::vector<ElementAccessible*>& elements() const {
+        if (elements_.empty() && formWidget()->form()) {
+            for (const ElementSpec& spec : kElements) {
+                if (spec.kind == ElementKind::EditField || spec.kind == ElementKind::ListBox) continue;
+                if (spec.kind != ElementKind::Label && !pictureAccess(spec.element)) continue;
+                auto* child = new ElementAccessible(formWidget(), spec);
+                ids_.push_back(QAccessible::registerAccessibleInterface(child));
+                elements_.push_back(child);
+            }
+        }
+        return elements_;
+    }
+
+    mutable std::vector<ElementAccessible*> elements_;
+    mutable std::vector<QAccessible::Id> ids_;
+};
+
+QAccessibleInterface* formAccessibleFactory(const QString&, QObject* object) {
+    if (auto* widget = dynamic_cast<FormWidget*>(object)) return new FormAccessible(widget);
+    return nullptr;
+}
+
+}  // namespace
+
+void installFormAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(formAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+void announceDrawnChange(FormWidget& widget, Element element) {
+    if (auto* window = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(&widget)))
+        window->announce(element);
+}
+
+void redirectAnnouncements(void (*receiver)(QAccessibleEvent* event)) { announcementReceiver = receiver; }

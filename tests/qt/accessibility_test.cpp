@@ -1,0 +1,397 @@
+// Reads and presses the painted window through the toolkit's accessibility
+// interfaces, as a screen reader or a desktop test tool would.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include "game/form.h"
+#include "qt/form_accessibility.h"
+#include "qt/form_widget.h"
+#include "qt/jpeg_kind.h"
+#include "qt/pictures.h"
+#include "qt/shell.h"
+#include "tests/support/virtual_host.h"
+
+using E = Element;
+
+namespace {
+
+const PictureKinds& kinds() {
+    static PictureKinds kinds = [] {
+        PictureKinds k;
+        addJpegKind(k, JpegDepth::Rgb24);
+        return k;
+    }();
+    return kinds;
+}
+
+QAccessibleInterface* accessibleOf(QWidget& widget) { return QAccessible::queryAccessibleInterface(&widget); }
+
+// The painted elements among the window's accessible children: the ones that
+// are no widget of their own.
+std::vector<QAccessibleInterface*> paintedChildren(QWidget& widget) {
+    std::vector<QAccessibleInterface*> found;
+    QAccessibleInterface* window = accessibleOf(widget);
+    for (int i = 0; i < window->childCount(); ++i)
+        if (QAccessibleInterface* child = window->child(i); child && !child->object()) found.push_back(child);
+    return found;
+}
+
+QAccessibleInterface* childNamed(QWidget& widget, const QString& name, QAccessible::Role role) {
+    QAccessibleInterface* match = nullptr;
+    QAccessibleInterface* window = accessibleOf(widget);
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        if (child->role() != role || child->text(QAccessible::Name) != name) continue;
+        EXPECT_EQ(match, nullptr) << "two children named " << name.toStdString();
+        match = child;
+    }
+    return match;
+}
+
+bool showing(QAccessibleInterface* iface) { return !iface->state().invisible; }
+
+void press(QAccessibleInterface* iface) {
+    ASSERT_NE(iface->actionInterface(), nullptr) << iface->text(QAccessible::Name).toStdString();
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// Delivers what a Press posted, as the event loop would.
+void dispatchPosted() { QCoreApplication::sendPostedEvents(); }
+
+// The real window on the real shell, shown offscreen; the window is the
+// model's view, so its flushes reach assistive technology.
+struct LiveWindow {
+    LiveWindow() {
+        widget = std::make_unique<FormWidget>(pictures, shell);
+        form = std::make_unique<TForm1>(shell, *widget);
+        widget->attach(*form);
+        shell.setForm(form.get());
+        form->create();
+        widget->show();
+        form->flushRepaints();
+    }
+    ~LiveWindow() {
+        widget.reset();
+        shell.setForm(nullptr);
+    }
+
+    Shell shell{"flurrybash"};
+    PictureStore pictures{kinds(), FLURRYBASH_ASSET_DIR};
+    std::unique_ptr<FormWidget> widget;
+    std::unique_ptr<TForm1> form;
+};
+
+// The window over a game that runs on the virtual clock; the accessible
+// objects read and press that game.
+struct WindowOnVirtualClock {
+    WindowOnVirtualClock() : widget(pictures, host) {
+        widget.attach(host.form());
+        widget.show();
+    }
+
+    VirtualHost host;
+    PictureStore pictures{kinds(), FLURRYBASH_ASSET_DIR};
+    FormWidget widget;
+};
+
+QRect onScreen(const QWidget& widget, const Rect& r) {
+    const QRect box = QRect(r.left, r.top, r.width, r.height).intersected(widget.rect());
+    return {widget.mapToGlobal(box.topLeft()), box.size()};
+}
+
+const char* const kStory =
+    "Frostvale has been infested with parasites: Hippies!\n"
+    "And they are everywhere! they want to save the earth\n"
+    "but all they do is smoke pot and smell funny. You have\n"
+    "been fighting hippies al your life and its up to you to\n"
+    "save the town!";
+
+}  // namespace
+
+TEST(Accessibility, theTitleScreenReadsAsTheWindowDrawsIt) {
+    LiveWindow window;
+    struct Case {
+        const char* name;
+        QAccessible::Role role;
+        Element element;
+        bool showing;
+    };
+    const Case cases[] = {
+        {"FLURRYBASH", QAccessible::StaticText, E::Label3, true},
+        {kStory, QAccessible::StaticText, E::Label5, true},
+        {"START!", QAccessible::Button, E::Label8, true},
+        {"EXIT", QAccessible::Button, E::Label9, true},
+        {"HIGHSCORES", QAccessible::Button, E::Label15, true},
+        {"HIGHSCORES", QAccessible::StaticText, E::Label13, false},
+        {"SELECT YOUR PLAYER", QAccessible::StaticText, E::Label14, false},
+        {"SAVE SCORE", QAccessible::Button, E::Label10, false},
+        {"000", QAccessible::StaticText, E::Label1, false},
+        {"cp", QAccessible::Button, E::cp, false},
+        {"rc", QAccessible::Button, E::rc, false},
+        {"Lower left", QAccessible::Button, E::HB1, true},
+        {"Upper left", QAccessible::Button, E::HB2, true},
+        {"Middle", QAccessible::Button, E::HB3, true},
+        {"Hippie at the lower left", QAccessible::Graphic, E::H1, false},
+        {"Snowy town", QAccessible::Graphic, E::A2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(specOf(c.element).name);
+        QAccessibleInterface* child = childNamed(*window.widget, QString::fromLatin1(c.name), c.role);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(showing(child), c.showing);
+        EXPECT_EQ(child->rect(), onScreen(*window.widget, window.form->rect(c.element)));
+        EXPECT_EQ(child->state().disabled, !window.form->enabled(c.element));
+        EXPECT_EQ(child->parent(), accessibleOf(*window.widget));
+        if (c.role == QAccessible::Button)
+            EXPECT_EQ(child->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        else
+            EXPECT_EQ(child->actionInterface(), nullptr);
+    }
+    for (const char* field : {"Player name", "High scores"}) {
+        QAccessibleInterface* native = nullptr;
+        QAccessibleInterface* windowIface = accessibleOf(*window.widget);
+        for (int i = 0; i < windowIface->childCount(); ++i)
+            if (windowIface->child(i)->object() && windowIface->child(i)->text(QAccessible::Name) == field)
+                native = windowIface->child(i);
+        ASSERT_NE(native, nullptr) << field;
+        EXPECT_FALSE(showing(native)) << field;
+    }
+}
+
+TEST(Accessibility, everyChildKnowsItsPlaceAmongTheWindowsChildren) {
+    LiveWindow window;
+    QAccessibleInterface* windowIface = accessibleOf(*window.widget);
+    ASSERT_GT(windowIface->childCount(), 2);
+    for (int i = 0; i < windowIface->childCount(); ++i) {
+        QAccessibleInterface* child = windowIface->child(i);
+        ASSERT_NE(child, nullptr) << i;
+        EXPECT_EQ(windowIface->indexOfChild(child), i) << child->text(QAccessible::Name).toStdString();
+        EXPECT_NE(QAccessible::uniqueId(child), 0u);
+    }
+    EXPECT_EQ(windowIface->child(windowIface->childCount()), nullptr);
+}
+
+// What a reader finds at a point must be what a click there reaches.
+TEST(Accessibility, theChildAtTheCentreOfEachShowingCommandIsTheElementAClickThereReaches) {
+    LiveWindow window;
+    QAccessibleInterface* windowIface = accessibleOf(*window.widget);
+    int commands = 0;
+    for (QAccessibleInterface* child : paintedChildren(*window.widget)) {
+        if (child->role() != QAccessible::Button || !showing(child) || child->state().disabled) continue;
+        ++commands;
+        const QPoint centre = child->rect().center();
+        EXPECT_EQ(windowIface->childAt(centre.x(), centre.y()), child) << child->text(QAccessible::Name).toStdString();
+        const QPoint inClient = window.widget->mapFromGlobal(centre);
+        const std::optional<Element> target = window.form->targetAt(inClient.x(), inClient.y());
+        ASSERT_TRUE(target.has_value());
+        EXPECT_EQ(QString::fromStdString(window.form->text(*target)), child->text(QAccessible::Name));
+    }
+    EXPECT_EQ(commands, 3) << "START!, EXIT and HIGHSCORES";
+}
+
+TEST(Accessibility, pressOnStartLeadsToPlayerSelect) {
+    LiveWindow window;
+    press(childNamed(*window.widget, "START!", QAccessible::Button));
+    EXPECT_TRUE(window.form->visible(E::Label8)) << "the handler runs from the event loop, not inside the call";
+    dispatchPosted();
+    window.form->flushRepaints();
+    EXPECT_FALSE(showing(childNamed(*window.widget, "START!", QAccessible::Button)));
+    EXPECT_FALSE(showing(childNamed(*window.widget, "FLURRYBASH", QAccessible::StaticText)));
+    EXPECT_TRUE(showing(childNamed(*window.widget, "SELECT YOUR PLAYER", QAccessible::StaticText)));
+    EXPECT_TRUE(showing(childNamed(*window.widget, "cp", QAccessible::Button)));
+    EXPECT_TRUE(showing(childNamed(*window.widget, "rc", QAccessible::Button)));
+}
+
+TEST(Accessibility, pressReachesOnlyWhatAClickCouldReach) {
+    struct Case {
+        const char* name;
+        bool modalBoxUp;
+    };
+    const Case cases[] = {
+        {"cp", false},          // hidden on the title screen
+        {"SAVE SCORE", false},  // hidden on the title screen
+        {"Lower left", false},  // a hit zone with no hippie up is disabled
+        {"START!", true},       // a failure box keeps clicks off the window
+    };
+    for (const Case& c : cases) {
+        WindowOnVirtualClock window;
+        TForm1& form = window.host.form();
+        const GameCounters before = form.counters;
+        QMessageBox box(QMessageBox::Critical, "flurrybash", "File not found");
+        box.setWindowModality(Qt::ApplicationModal);
+        if (c.modalBoxUp) box.show();
+        press(childNamed(window.widget, c.name, QAccessible::Button));
+        dispatchPosted();
+        box.hide();
+        EXPECT_EQ(form.counters.Snowballs, before.Snowballs) << c.name;
+        EXPECT_FALSE(form.visible(E::splash1)) << c.name;
+        EXPECT_FALSE(form.visible(E::Label14)) << c.name;
+        EXPECT_TRUE(form.visible(E::Label8)) << c.name;
+        EXPECT_TRUE(window.host.failureBoxes.empty()) << c.name;
+    }
+}
+
+TEST(Accessibility, pressOnAHitZoneWhileItsHippieIsUpScores) {
+    WindowOnVirtualClock window;
+    TForm1& form = window.host.form();
+    // cp's first hippie comes up at the lower left 3700 ms after the click on the card.
+    window.host.clickAt(50, E::Label8);
+    window.host.clickAt(100, E::cp);
+    const uint64_t show = 100 + 3700;
+    bool enabledWhenPressed = false;
+    bool hippieShowing = false;
+    std::string scoreBefore;
+    window.host.at(show + 100, [&] {
+        QAccessibleInterface* zone = childNamed(window.widget, "Lower left", QAccessible::Button);
+        hippieShowing = showing(childNamed(window.widget, "Hippie at the lower left", QAccessible::Graphic));
+        enabledWhenPressed = !zone->state().disabled;
+        scoreBefore = form.text(E::Label1);
+        press(zone);
+        dispatchPosted();
+    });
+    bool newScoreReadable = false;
+    GameCounters counters;
+    window.host.at(show + 600, [&] {
+        QAccessibleInterface* score = childNamed(window.widget, "010", QAccessible::StaticText);
+        newScoreReadable = score && showing(score);
+        counters = form.counters;
+    });
+    window.host.runUntil(show + 700);
+    EXPECT_TRUE(hippieShowing);
+    EXPECT_TRUE(enabledWhenPressed);
+    EXPECT_EQ(scoreBefore, "000");
+    EXPECT_TRUE(newScoreReadable);
+    EXPECT_EQ(counters.Score, 10);
+    EXPECT_EQ(counters.Snowballs, 99);
+}
+
+TEST(Accessibility, aFailureInAPressedCommandIsReportedAsAClicksIs) {
+    std::vector<std::vector<std::string>> boxes;
+    for (bool byPress : {false, true}) {
+        WindowOnVirtualClock window;
+        window.host.form().scoreFilePath = "/nonexistent-flurrybash-folder/save.txt";
+        if (byPress) {
+            press(childNamed(window.widget, "HIGHSCORES", QAccessible::Button));
+            dispatchPosted();
+        } else {
+            window.host.clickAt(10, E::Label15);
+            window.host.runUntilIdle();
+        }
+        boxes.push_back(window.host.failureBoxes);
+    }
+    ASSERT_EQ(boxes[0].size(), 1u);
+    EXPECT_EQ(boxes[1], boxes[0]);
+}
+
+namespace {
+
+struct Heard {
+    QString name;
+    QAccessible::Event type;
+    bool operator==(const Heard&) const = default;
+};
+
+std::vector<Heard>* heardEvents = nullptr;
+
+void hear(QAccessibleEvent* event) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (heardEvents && iface && !iface->object()) heardEvents->push_back({iface->text(QAccessible::Name), event->type()});
+}
+
+// Listens as assistive technology would while it lives.
+class Listener {
+public:
+    Listener() {
+        heardEvents = &heard;
+        redirectAnnouncements(hear);
+    }
+    ~Listener() {
+        redirectAnnouncements(nullptr);
+        heardEvents = nullptr;
+    }
+    std::vector<Heard> heard;
+};
+
+void PrintTo(const Heard& h, std::ostream* os) { *os << h.name.toStdString() << " (event " << h.type << ")"; }
+
+}  // namespace
+
+TEST(Accessibility, onlyRealChangesOfWhatIsDrawnAreAnnounced) {
+    using Change = std::function<void(TForm1&)>;
+    struct Case {
+        const char* what;
+        Change before;
+        Change change;
+        std::vector<Heard> expected;
+    };
+    const Change nothing = [](TForm1&) {};
+    const Change headUpDisplayShown = [](TForm1& f) {
+        for (Element e : {E::A1, E::Label1, E::Label2, E::Label7}) f.show(e);
+    };
+    const Case cases[] = {
+        {"a counter comes into view", nothing, [](TForm1& f) { f.show(E::Label1); },
+         {{"000", QAccessible::ObjectShow}}},
+        {"a new score, set twice", headUpDisplayShown,
+         [](TForm1& f) {
+             f.setText(E::Label1, "010");
+             f.setText(E::Label1, "010");
+         },
+         {{"010", QAccessible::NameChanged}}},
+        {"a score set and set back before the repaint", headUpDisplayShown,
+         [](TForm1& f) {
+             f.setText(E::Label1, "020");
+             f.setText(E::Label1, "000");
+         },
+         {}},
+        {"a hundred refreshes with nothing new",
+         [&](TForm1& f) {
+             headUpDisplayShown(f);
+             f.Timer2Timer();
+         },
+         [](TForm1& f) {
+             for (int i = 0; i < 100; ++i) f.Timer2Timer();
+         },
+         {}},
+        {"a hidden label's text", nothing, [](TForm1& f) { f.setText(E::Label6, "LAST ROUND"); }, {}},
+        {"a command goes away", nothing, [](TForm1& f) { f.hide(E::Label8); },
+         {{"START!", QAccessible::ObjectHide}}},
+        {"a hippie comes up", nothing,
+         [](TForm1& f) {
+             f.show(E::H1);
+             f.setEnabled(E::HB1, true);
+         },
+         {{"Hippie at the lower left", QAccessible::ObjectShow}, {"Lower left", QAccessible::StateChanged}}},
+    };
+    for (const Case& c : cases) {
+        LiveWindow window;
+        Listener listener;
+        paintedChildren(*window.widget);  // a reader reads the tree first
+        c.before(*window.form);
+        window.form->flushRepaints();
+        listener.heard.clear();
+        c.change(*window.form);
+        EXPECT_TRUE(listener.heard.empty()) << c.what << ": nothing is announced before the repaint";
+        window.form->flushRepaints();
+        EXPECT_EQ(listener.heard, c.expected) << c.what;
+    }
+}
+
+TEST(Accessibility, noNewsIsSentBeforeAReaderHasAskedForTheWindowsChildren) {
+    LiveWindow window;
+    Listener listener;
+    window.form->hide(E::Label8);
+    window.form->flushRepaints();
+    EXPECT_TRUE(listener.heard.empty());
+    paintedChildren(*window.widget);
+    window.form->show(E::Label8);
+    window.form->flushRepaints();
+    EXPECT_EQ(listener.heard, (std::vector<Heard>{{"START!", QAccessible::ObjectShow}}));
+}
