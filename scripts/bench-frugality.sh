@@ -17,7 +17,6 @@ idle_seconds=${IDLE_SECONDS:-10}
 source tests/window/x_session.sh
 
 clock_ticks=$(getconf CLK_TCK)
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Sets CPU_TICKS and WAKEUPS for process $1 without starting a process, so
 # that polling it stays cheap and exact.

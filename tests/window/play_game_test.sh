@@ -15,7 +15,6 @@ window=$(wait_for_window "Frostvale : Flurrybash")
 client_geometry "$window"
 sleep 0.5
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 sleep_until() {
     local wait=$(($1 - $(now_ms)))
     ((wait > 0)) && sleep "$(printf '%d.%03d' $((wait / 1000)) $((wait % 1000)))"

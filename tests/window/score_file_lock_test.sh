@@ -27,7 +27,6 @@ window=$(wait_for_window "Frostvale : Flurrybash")
 client_geometry "$window"
 sleep 0.5
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 clicked=$(now_ms)
 click_client 400 470   # HIGHSCORES
 box=$(wait_for_window "Flurrybash" 10)

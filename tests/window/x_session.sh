@@ -97,6 +97,9 @@ wait_for_exit() {
     echo "process $pid still running after ${seconds}s" >&2
 }
 
+# Milliseconds on the wall clock.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1
