@@ -28,6 +28,12 @@ void onTerminationSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
+uint64_t monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
 }  // namespace
 
 Shell::Shell(std::string appTitle) : appTitle_(std::move(appTitle)) {}
@@ -72,18 +78,20 @@ void Shell::runEventLoop() {
     }
 }
 
-uint32_t Shell::tickCount() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
-                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
-}
+uint32_t Shell::tickCount() { return static_cast<uint32_t>(monotonicMilliseconds()); }
 
 void Shell::dispatchPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void Shell::waitForEvents(uint32_t deadline) {
-    const auto remaining = static_cast<int32_t>(deadline - tickCount());
+    const uint64_t now = monotonicMilliseconds();
+    const auto remaining = static_cast<int32_t>(deadline - static_cast<uint32_t>(now));
     if (remaining <= 0) return;
+    if (deadlineAlarm_.usable()) {
+        deadlineAlarm_.armAt(now + static_cast<uint64_t>(remaining));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        deadlineAlarm_.disarm();
+        return;
+    }
     wakeTimer_.start(remaining, Qt::PreciseTimer, this);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     wakeTimer_.stop();

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "game/host.h"
+#include "qt/deadline_alarm.h"
 
 class QSocketNotifier;
 class QWidget;
@@ -66,7 +67,8 @@ private:
     void armSystemTimer(WindowTimer& timer);
 
     std::array<WindowTimer, 3> windowTimers_{};
-    QBasicTimer wakeTimer_;
+    DeadlineAlarm deadlineAlarm_;
+    QBasicTimer wakeTimer_;  // where the system gives no alarm
     QSocketNotifier* signalNotifier_ = nullptr;
 };
 

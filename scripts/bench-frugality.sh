@@ -60,24 +60,36 @@ measure_idle "title screen"
 
 click_client 100 476   # START!
 sleep 1
-if [[ $character == cp ]]; then click_client 440 260; else click_client 200 260; fi
-clicked=$(now_ms)
+if [[ $character == cp ]]; then card_x=440; else card_x=200; fi
+xdotool mousemove $((CLIENT_X + card_x)) $((CLIENT_Y + 260))
+sleep 1
+# The game begins when the release of the button reaches it, which its first
+# wake-up after the release shows, sooner than xdotool could tell.
+xdotool mousedown 1
+sleep 0.5
 sample "$game"
+before_release=$WAKEUPS
+xdotool mouseup 1 &
+while sample "$game"; ((WAKEUPS == before_release)); do :; done
+clicked=$(now_ms)
 game_ticks=$CPU_TICKS game_wakeups=$WAKEUPS
 
 designed=$([[ $character == cp ]] && echo 50700 || echo 49700)
-# The game's last wake-up is the end of its last wait, when the result screen
-# is put up; after that the program sleeps until something happens. A program
-# that never falls quiet is measured over all the time waited for it.
-last_change=$clicked last_wakeups=$WAKEUPS length=
+# The last hippie's show is a wait in which nothing changes on screen, so the
+# program sleeps through it; the wake-up that ends that quiet spell is the end
+# of the game, when the result screen is put up. After it the program falls
+# quiet for good. A program that never falls quiet is measured over all the
+# time waited for it.
+last_change=$clicked last_wakeups=$WAKEUPS quiet_spell_end=$clicked length=
 while :; do
     sleep 0.002
     sample "$game"
     now=$(now_ms)
     if ((WAKEUPS != last_wakeups)); then
+        ((now - last_change < 500)) || quiet_spell_end=$now
         last_change=$now last_wakeups=$WAKEUPS
     elif ((now - clicked > designed - 5000 && now - last_change > 3000)); then
-        length=$((last_change - clicked))
+        length=$((quiet_spell_end - clicked))
         break
     fi
     ((now - clicked < designed + 10000)) || break
