@@ -72,15 +72,15 @@ void send(QAccessibleInterface* iface, QAccessible::Event type) {
 // One painted element, read live from the window's model.
 class ElementAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    ElementAccessible(FormWidget* widget, const ElementSpec& spec)
-        : widget_(widget), element_(spec.element) {
-        if (spec.kind == ElementKind::Label) {
-            role_ = spec.click ? QAccessible::Button : QAccessible::StaticText;
+    ElementAccessible(FormWidget* widget, const ElementSpec& row)
+        : widget_(widget), element_(row.element) {
+        if (row.kind == ElementKind::Label) {
+            role_ = row.click ? QAccessible::Button : QAccessible::StaticText;
         } else {
-            const PictureAccess* row = pictureAccess(element_);
-            role_ = row->role;
-            name_ = QString::fromLatin1(row->name);
-            description_ = QString::fromLatin1(row->description);
+            const PictureAccess* access = pictureAccess(element_);
+            role_ = access->role;
+            name_ = QString::fromLatin1(access->name);
+            description_ = QString::fromLatin1(access->description);
         }
         announced_ = current();
     }
@@ -246,10 +246,10 @@ private:
 
     const std::vector<ElementAccessible*>& elements() const {
         if (elements_.empty() && formWidget()->form()) {
-            for (const ElementSpec& spec : kElements) {
-                if (spec.kind == ElementKind::EditField || spec.kind == ElementKind::ListBox) continue;
-                if (spec.kind != ElementKind::Label && !pictureAccess(spec.element)) continue;
-                auto* child = new ElementAccessible(formWidget(), spec);
+            for (const ElementSpec& row : kElements) {
+                if (row.kind == ElementKind::EditField || row.kind == ElementKind::ListBox) continue;
+                if (row.kind != ElementKind::Label && !pictureAccess(row.element)) continue;
+                auto* child = new ElementAccessible(formWidget(), row);
                 ids_.push_back(QAccessible::registerAccessibleInterface(child));
                 elements_.push_back(child);
             }

@@ -74,7 +74,7 @@ while sample "$game"; ((WAKEUPS == before_release)); do :; done
 clicked=$(now_ms)
 game_ticks=$CPU_TICKS game_wakeups=$WAKEUPS
 
-designed=$([[ $character == cp ]] && echo 50700 || echo 49700)
+scheduled=$([[ $character == cp ]] && echo 50700 || echo 49700)
 # The last hippie's show is a wait in which nothing changes on screen, so the
 # program sleeps through it; the wake-up that ends that quiet spell is the end
 # of the game, when the result screen is put up. After it the program falls
@@ -88,19 +88,19 @@ while :; do
     if ((WAKEUPS != last_wakeups)); then
         ((now - last_change < 500)) || quiet_spell_end=$now
         last_change=$now last_wakeups=$WAKEUPS
-    elif ((now - clicked > designed - 5000 && now - last_change > 3000)); then
+    elif ((now - clicked > scheduled - 5000 && now - last_change > 3000)); then
         length=$((quiet_spell_end - clicked))
         break
     fi
-    ((now - clicked < designed + 10000)) || break
+    ((now - clicked < scheduled + 10000)) || break
 done
 report "no-hit $character game" $((${length:-$((now - clicked))})) $((CPU_TICKS - game_ticks)) $((WAKEUPS - game_wakeups))
 
 measure_idle "result screen"
 screenshot_client "$window" bench-result-screen.png >/dev/null 2>&1
 if [[ -n $length ]]; then
-    echo "no-hit $character game: $length ms on the real clock (designed: $designed ms)"
+    echo "no-hit $character game: $length ms on the real clock (by the schedule: $scheduled ms)"
 else
-    echo "no-hit $character game: length not measured, the program never fell quiet (designed: $designed ms)"
+    echo "no-hit $character game: length not measured, the program never fell quiet (by the schedule: $scheduled ms)"
 fi
 kill "$game"
