@@ -31,18 +31,19 @@ void TForm1::create() {
     run(&TForm1::FormCreate);
 }
 
-void TForm1::run(Handler handler) {
-    if (!handler) return;
-    runReportingFailures([this, handler] { (this->*handler)(); });
-    runReportingFailures([this] { requestNeededTicks(); });
-}
-
-void TForm1::runReportingFailures(const std::function<void()>& body) {
+template <typename Body>
+void TForm1::runReportingFailures(Body&& body) {
     try {
         body();
     } catch (const std::exception&) {
         reportCurrentException([this](const Failure& failure) { host_.reportFailure(failure); });
     }
+}
+
+void TForm1::run(Handler handler) {
+    if (!handler) return;
+    runReportingFailures([this, handler] { (this->*handler)(); });
+    runReportingFailures([this] { requestNeededTicks(); });
 }
 
 void TForm1::Delay(int32_t durationMs) {

@@ -3,7 +3,6 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -145,7 +144,8 @@ private:
     bool overNativeControl(int x, int y) const;
     void press(int x, int y, bool firesClick);
     void run(Handler handler);
-    void runReportingFailures(const std::function<void()>& body);
+    template <typename Body>
+    void runReportingFailures(Body&& body);
     RefreshInputs refreshInputs() const;
     void requestNeededTicks();
 
