@@ -26,6 +26,8 @@ std::string InOutFailure::messageFor(int code) {
     }
 }
 
+PermissionFailure::PermissionFailure() : InOutFailure(5) {}
+
 ConvertFailure::ConvertFailure(const std::string& text)
     : Failure("EConvertError", "'" + text + "' is not a valid integer value") {}
 

@@ -36,6 +36,13 @@ private:
     int code_;
 };
 
+// "File access denied" because the user may not write the file: a program
+// holding more rights could still write it.
+class PermissionFailure : public InOutFailure {
+public:
+    PermissionFailure();
+};
+
 // A text that should have been a whole number.
 class ConvertFailure : public Failure {
 public:

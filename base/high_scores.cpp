@@ -82,9 +82,9 @@ std::string playerNameFromEditText(std::string_view editTextUtf8) {
     return latin1FromUtf8(editTextUtf8, kMaxPlayerName);
 }
 
-void appendScoreLine(const std::string& path, std::string_view playerName, int32_t score) {
+void appendScoreLine(const std::string& path, std::string_view playerName, int32_t score, ScoreFile::Links links) {
     ScoreFile file;
-    file.openForReading(path);
+    file.openForReading(path, links);
     file.openForAppending();
     file.writeText(nameToWrite(playerName));
     file.writeText("   ");

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/score_file.h"
+
 // Where a table build puts its lines: the list box, as far as the table
 // needs to know it.
 class TableLines {
@@ -43,7 +45,8 @@ std::string playerNameFromEditText(std::string_view editTextUtf8);
 // '?', and a name shorter than two bytes is padded with spaces to two, so that
 // reading the line back cannot take digits of the score into the name.
 // Throws InOutFailure; the file never keeps part of the line.
-void appendScoreLine(const std::string& path, std::string_view playerName, int32_t score);
+void appendScoreLine(const std::string& path, std::string_view playerName, int32_t score,
+                     ScoreFile::Links links = ScoreFile::Links::follow);
 
 // Reads every record of the score file at `path` into `rekords` and shows them
 // in `memo`, best score first and equal scores in file order, as lines

@@ -35,6 +35,7 @@ InOutFailure failureFor(int error) {
         case EACCES:
         case EPERM:
         case EROFS:
+        case ELOOP:
         case EISDIR:
             return InOutFailure(kAccessDenied);
         case ENOTDIR:
@@ -130,11 +131,13 @@ private:
 
 // Opening without blocking keeps a FIFO at the path from stalling the game
 // until some writer appears; only regular files go on from there.
-int openRegularFile(const std::string& path, int flags, int lockOperation) {
+int openRegularFile(const std::string& path, int flags, int lockOperation, ScoreFile::Links links) {
+    if (links == ScoreFile::Links::refuse) flags |= O_NOFOLLOW;
     Descriptor file(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
         const int error = errno;
         if (error == ENOENT) throw InOutFailure(missingPathCode(path));
+        if ((error == EACCES || error == EPERM) && (flags & O_ACCMODE) != O_RDONLY) throw PermissionFailure();
         fail(error);
     }
     struct stat status;
@@ -174,10 +177,11 @@ void ScoreFile::releaseDescriptor() {
     position_ = available_ = 0;
 }
 
-void ScoreFile::openForReading(const std::string& path) {
+void ScoreFile::openForReading(const std::string& path, Links links) {
     releaseDescriptor();
     path_ = path;
-    descriptor_ = openRegularFile(path, O_RDONLY, LOCK_SH);
+    links_ = links;
+    descriptor_ = openRegularFile(path, O_RDONLY, LOCK_SH, links);
     mode_ = Mode::reading;
     buffer_.resize(kReadBlockSize);
     position_ = available_ = 0;
@@ -198,7 +202,7 @@ void ScoreFile::openForAppending() {
     position_ = available_ = 0;
     if (::close(reader) != 0 && errno != EINTR) fail(errno);
 
-    Descriptor file(openRegularFile(path_, O_RDWR | O_APPEND, LOCK_EX));
+    Descriptor file(openRegularFile(path_, O_RDWR | O_APPEND, LOCK_EX, links_));
     struct stat status;
     if (::fstat(file.get(), &status) != 0) fail(errno);
 

@@ -20,7 +20,9 @@ struct ScoreRecord {
 // Every step either succeeds or throws InOutFailure with its I/O result code:
 // 2 the file is missing, 3 its directory is missing, 4 too many open files,
 // 5 access denied or not a regular file, 106 a score that is not a number,
-// otherwise the platform's error number. The file is never created.
+// otherwise the platform's error number. Opening for appending without the
+// right to write throws the PermissionFailure kind of code 5. The file is
+// never created.
 //
 // While open for reading the file is under a shared lock, while open for
 // appending under an exclusive one, so that copies of the game running at
@@ -34,6 +36,9 @@ struct ScoreRecord {
 // written.
 class ScoreFile {
 public:
+    // Whether a symbolic link standing at the path is followed.
+    enum class Links { follow, refuse };
+
     // Long enough for any save of another copy of the game, short enough
     // that the window is not taken for dead.
     static constexpr std::chrono::milliseconds kLockWaitLimit{2000};
@@ -43,8 +48,9 @@ public:
     ScoreFile(const ScoreFile&) = delete;
     ScoreFile& operator=(const ScoreFile&) = delete;
 
-    // Binds the file to `path` and opens it at its first byte.
-    void openForReading(const std::string& path);
+    // Binds the file to `path` and opens it at its first byte. With
+    // Links::refuse, a link at the path fails both opens with code 5.
+    void openForReading(const std::string& path, Links links = Links::follow);
 
     // Goes back to the first byte without giving up the lock.
     void restartReading();
@@ -84,6 +90,7 @@ private:
     Mode mode_ = Mode::closed;
     int descriptor_ = -1;
     std::string path_;
+    Links links_ = Links::follow;
 
     std::vector<char> buffer_;
     size_t position_ = 0;

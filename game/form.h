@@ -96,6 +96,8 @@ public:
     HighScores highScores;
     // Fixed when the program is built; tests point it elsewhere.
     std::string scoreFilePath = FLURRYBASH_SCORE_PATH;
+    // The save helper installed beside the program; empty when there is none.
+    std::string saveHelperPath;
 
 private:
     struct ElementState {
@@ -158,6 +160,7 @@ private:
     void hit(const SpotSpec& spot);
     void throwSnowball();
     void refreshScoreAndSnowballs();
+    void appendPlayersScore();
 
     Host& host_;
     FormView& view_;
@@ -167,5 +170,6 @@ private:
     std::array<TimerState, kTimerCount> timers_;
     ListBoxLines memo1_;
     std::optional<Hold> hold_;
+    bool saveInFlight_ = false;
     Rect clientArea_{0, 0, 640, 560};
 };

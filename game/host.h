@@ -27,6 +27,11 @@ public:
     // returns.
     virtual void waitForEvents(uint32_t deadline) = 0;
 
+    // Sleeps until an event is waiting or `descriptor` has something to read,
+    // whichever comes first. Events that arrive may be dispatched before it
+    // returns.
+    virtual void waitForReadable(int descriptor) = 0;
+
     // The system timers behind the window's timers keep the rhythm of a timer
     // ticking every interval, but deliver a tick, as TForm1::timerTick, only
     // when one was asked for; until then they wake nothing. Switching one on

@@ -1,5 +1,6 @@
 #include "qt/application.h"
 
+#include <filesystem>
 #include <memory>
 
 #include <QApplication>
@@ -30,6 +31,14 @@ void setApplicationIcon() {
     QApplication::setWindowIcon(icon);
 }
 
+// Found from the program's own folder as installed, never through PATH. A
+// build tree has none: its game saves only where the player may write.
+std::string saveHelperBeside(const std::string& programFolder) {
+    const std::string fromProgram = FLURRYBASH_SAVE_HELPER_FROM_PROGRAM;
+    if (fromProgram.empty()) return {};
+    return (std::filesystem::path(programFolder) / fromProgram).lexically_normal().string();
+}
+
 }  // namespace
 
 int runApplication() {
@@ -58,6 +67,7 @@ int runApplication() {
         pictures = std::make_unique<PictureStore>(pictureKinds, assetFolder);
         window = std::make_unique<FormWidget>(*pictures, shell);
         form = std::make_unique<TForm1>(shell, *window);
+        form->saveHelperPath = saveHelperBeside(QCoreApplication::applicationDirPath().toStdString());
         window->attach(*form);
         shell.setForm(form.get());
         shell.setMainWindow(window.get());

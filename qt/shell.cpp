@@ -97,6 +97,14 @@ void Shell::waitForEvents(uint32_t deadline) {
     wakeTimer_.stop();
 }
 
+void Shell::waitForReadable(int descriptor) {
+    QSocketNotifier readable(static_cast<qintptr>(descriptor), QSocketNotifier::Read);
+    // Level-triggered: left on, it would wake every pass until the caller
+    // has read the descriptor.
+    connect(&readable, &QSocketNotifier::activated, &readable, [&readable] { readable.setEnabled(false); });
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void Shell::startTimer(int timerIndex, int intervalMs) {
     stopTimer(timerIndex);
     WindowTimer& timer = windowTimers_.at(static_cast<size_t>(timerIndex));

@@ -41,6 +41,7 @@ public:
     uint32_t tickCount() override;
     void dispatchPendingEvents() override;
     void waitForEvents(uint32_t deadline) override;
+    void waitForReadable(int descriptor) override;
     void startTimer(int timerIndex, int intervalMs) override;
     void requestTick(int timerIndex) override;
     void stopTimer(int timerIndex) override;

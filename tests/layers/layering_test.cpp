@@ -11,6 +11,7 @@ namespace fs = std::filesystem;
 
 const std::vector<Layer> kProgramLayers = {
     {"base", true},
+    {"save_helper", true},
     {"game", true},
     {"qt", false},
     {"app", false},

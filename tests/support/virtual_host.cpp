@@ -1,5 +1,7 @@
 #include "tests/support/virtual_host.h"
 
+#include <poll.h>
+
 #include <algorithm>
 
 #include "base/failure.h"
@@ -85,6 +87,16 @@ void VirtualHost::waitForEvents(uint32_t deadline) {
     uint64_t until = now_ + static_cast<uint64_t>(remaining);
     if (const auto next = nextScheduled()) until = std::min(until, *next);
     now_ = std::max(now_, until);
+}
+
+void VirtualHost::waitForReadable(int descriptor) {
+    pollfd readable{descriptor, POLLIN, 0};
+    if (somethingDue() || ::poll(&readable, 1, 0) > 0) return;
+    if (const auto next = nextScheduled()) {
+        now_ = std::max(now_, *next);
+        return;
+    }
+    ::poll(&readable, 1, -1);
 }
 
 void VirtualHost::startTimer(int timerIndex, int intervalMs) {

@@ -59,6 +59,9 @@ public:
     uint32_t tickCount() override { return static_cast<uint32_t>(startTick_ + now_); }
     void dispatchPendingEvents() override;
     void waitForEvents(uint32_t deadline) override;
+    // Scripted events come first, straight away in virtual time; only with
+    // none left does it sleep in real time until the descriptor is readable.
+    void waitForReadable(int descriptor) override;
     void startTimer(int timerIndex, int intervalMs) override;
     void requestTick(int timerIndex) override;
     void stopTimer(int timerIndex) override;
