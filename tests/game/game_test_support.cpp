@@ -36,3 +36,13 @@ void startGame(VirtualHost& host, uint64_t selectAt, uint64_t characterAt, bool 
     const Rect card = specOf(cp ? Element::cp : Element::rc).rect;
     host.clickAt(characterAt, card.left + card.width / 2, card.top + card.height / 2);
 }
+
+void reachResultScreen(VirtualHost& host, int32_t score) {
+    TForm1& form = host.form();
+    form.Label8Click();
+    for (Element e : {Element::Label14, Element::cp, Element::rc}) form.hide(e);
+    form.counters.Score = score;
+    form.setText(Element::Label4, "YOUR SCORE: " + std::to_string(score) + "!");
+    for (Element e : {Element::Label4, Element::cp2, Element::Label8, Element::Label9, Element::Edit1, Element::Label10})
+        form.show(e);
+}

@@ -26,3 +26,6 @@ uint64_t showStart(bool cp, uint64_t gameStart, int index);
 
 // Clicks START! and then the character at the given times.
 void startGame(VirtualHost& host, uint64_t selectAt, uint64_t characterAt, bool cp);
+
+// Puts the window on the result screen of a cp game that scored `score`.
+void reachResultScreen(VirtualHost& host, int32_t score);

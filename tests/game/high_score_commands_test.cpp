@@ -13,16 +13,6 @@ const std::set<Element> kResultScreen{E::Label4, E::cp2, E::Label8, E::Label9, E
 const std::set<Element> kSavedScoreView{E::cp2, E::Label8, E::Label9, E::Label13, E::Memo1};
 const std::set<Element> kHighScoreView{E::Label13, E::Memo1, E::Label8, E::Label9, E::Label15};
 
-// Puts the window on the result screen of a cp game that scored `score`.
-void reachResultScreen(VirtualHost& host, int32_t score) {
-    TForm1& form = host.form();
-    form.Label8Click();
-    for (Element e : {E::Label14, E::cp, E::rc}) form.hide(e);
-    form.counters.Score = score;
-    form.setText(E::Label4, "YOUR SCORE: " + std::to_string(score) + "!");
-    for (Element e : {E::Label4, E::cp2, E::Label8, E::Label9, E::Edit1, E::Label10}) form.show(e);
-}
-
 void click(VirtualHost& host, Element e) {
     const uint64_t t = host.now() + 1;
     host.clickAt(t, e);

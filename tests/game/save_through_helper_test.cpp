@@ -1,0 +1,187 @@
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "base/save_helper_rules.h"
+#include "tests/game/game_test_support.h"
+#include "tests/support/temp_dir.h"
+
+using E = Element;
+
+namespace {
+
+const std::set<Element> kResultScreen{E::Label4, E::cp2, E::Label8, E::Label9, E::Edit1, E::Label10};
+const std::set<Element> kSavedScoreView{E::cp2, E::Label8, E::Label9, E::Label13, E::Memo1};
+
+// The file rights of an ordinary user for this thread alone, so the game's
+// own open of a root-owned file is refused while the helpers it starts run
+// with root's rights: exec resets them to the process's own.
+class FilesAsOrdinaryUser {
+public:
+    FilesAsOrdinaryUser() {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody) return;
+        ::setfsgid(nobody->pw_gid);
+        ::setfsuid(nobody->pw_uid);
+        acting_ = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == nobody->pw_uid;
+    }
+    ~FilesAsOrdinaryUser() {
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+    FilesAsOrdinaryUser(const FilesAsOrdinaryUser&) = delete;
+    FilesAsOrdinaryUser& operator=(const FilesAsOrdinaryUser&) = delete;
+    bool acting() const { return acting_; }
+
+private:
+    bool acting_ = false;
+};
+
+// A score folder that root may write and everyone may read, and stand-ins for
+// the helper: shell scripts that note their arguments and end as told.
+class SharedScores {
+public:
+    SharedScores() {
+        ::chmod(dir_.path().c_str(), 0755);
+        scoreFile = dir_.write("save.txt", "Ann   700\r\n");
+        ::chmod(scoreFile.c_str(), 0644);
+    }
+    std::string standIn(const std::string& body) {
+        const std::string path = dir_.file("stand-in-" + std::to_string(++standIns_));
+        std::ofstream(path) << "#!/bin/sh\nprintf '%s|' \"$@\" >>" << calls() << "\nprintf '\\n' >>" << calls()
+                            << "\n" << body << "\n";
+        ::chmod(path.c_str(), 0755);
+        return path;
+    }
+    std::string calls() const { return dir_.file("calls"); }
+    std::string callLog() const { return std::filesystem::exists(calls()) ? dir_.read("calls") : ""; }
+    std::string scores() const { return dir_.read("save.txt"); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
+
+    std::string scoreFile;
+
+private:
+    TempDir dir_;
+    int standIns_ = 0;
+};
+
+void click(VirtualHost& host, Element e) {
+    const uint64_t t = host.now() + 1;
+    host.clickAt(t, e);
+    host.runUntil(t + 1);
+}
+
+}  // namespace
+
+TEST(SaveThroughHelper, aRefusedOpenHandsTheLineToTheHelperAndItsStatusDecidesTheBox) {
+    struct Case {
+        const char* what;
+        const char* standInBody;  // nullptr: no helper installed
+        const char* box;          // nullptr: saved, no box
+        const char* calls;
+    };
+    const Case cases[] = {
+        {"no helper beside the program", nullptr, "File access denied.", ""},
+        {"the helper saved", "printf 'Bob   120\\r\\n' >>SCORES; exit 0", nullptr, "Bob|120|\n"},
+        {"the helper refused", "exit 250", "File access denied.", "Bob|120|\n"},
+        {"another program holds the lock", "exit 11", "I/O error 11.", "Bob|120|\n"},
+        {"a file-size limit", "exit 27", "I/O error 27.", "Bob|120|\n"},
+        {"the score file vanished", "exit 2", "File not found.", "Bob|120|\n"},
+        {"a disk error of number 5", "exit 203", "I/O error 5.", "Bob|120|\n"},
+        {"the helper killed", "kill -KILL $$", "File access denied.", "Bob|120|\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedScores shared;
+        VirtualHost host;
+        host.form().scoreFilePath = shared.scoreFile;
+        if (c.standInBody) {
+            std::string body = c.standInBody;
+            if (const size_t at = body.find("SCORES"); at != std::string::npos) body.replace(at, 6, shared.scoreFile);
+            host.form().saveHelperPath = shared.standIn(body);
+        }
+        reachResultScreen(host, 120);
+        host.form().setEdit1TextFromPlayer("Bob");
+        const FilesAsOrdinaryUser ordinary;
+        if (!ordinary.acting()) GTEST_SKIP() << "needs root to act as an ordinary user";
+        click(host, E::Label10);
+
+        EXPECT_EQ(shared.callLog(), c.calls);
+        if (c.box) {
+            EXPECT_EQ(host.failureBoxes, std::vector<std::string>{c.box});
+            EXPECT_EQ(visibleSet(host.form()), kResultScreen);
+            EXPECT_EQ(shared.scores(), "Ann   700\r\n");
+        } else {
+            EXPECT_TRUE(host.failureBoxes.empty()) << host.failureBoxes.front();
+            EXPECT_EQ(visibleSet(host.form()), kSavedScoreView);
+            EXPECT_EQ(host.form().memo1().lines(), (std::vector<std::string>{"Ann    -  700", "Bob    -  120"}));
+        }
+    }
+}
+
+TEST(SaveThroughHelper, aHelperMissingAtItsPathLeavesTheGamesOwnFailure) {
+    SharedScores shared;
+    VirtualHost host;
+    host.form().scoreFilePath = shared.scoreFile;
+    host.form().saveHelperPath = shared.file("no-such-helper");
+    reachResultScreen(host, 40);
+    const FilesAsOrdinaryUser ordinary;
+    if (!ordinary.acting()) GTEST_SKIP() << "needs root to act as an ordinary user";
+    click(host, E::Label10);
+    EXPECT_EQ(host.failureBoxes, std::vector<std::string>{"File access denied."});
+    EXPECT_EQ(shared.scores(), "Ann   700\r\n");
+}
+
+TEST(SaveThroughHelper, aPlayerWhoMayWriteTheFileSavesWithoutTheHelper) {
+    SharedScores shared;
+    VirtualHost host;
+    host.form().scoreFilePath = shared.scoreFile;
+    host.form().saveHelperPath = shared.standIn("exit 0");
+    reachResultScreen(host, 40);
+    click(host, E::Label10);
+    EXPECT_TRUE(host.failureBoxes.empty());
+    EXPECT_EQ(shared.callLog(), "");
+    EXPECT_EQ(shared.scores(), "Ann   700\r\nPlaye   40\r\n");
+}
+
+// The helper runs in real time while the window's events go on in virtual
+// time: the stand-in ends only when a scripted probe lets it.
+TEST(SaveThroughHelper, theWindowGoesOnWhileTheHelperRunsAndASecondPressSavesNothing) {
+    SharedScores shared;
+    VirtualHost host;
+    host.form().scoreFilePath = shared.scoreFile;
+    // Written by the probe, which has only the ordinary user's rights.
+    const std::string go = shared.file("go");
+    std::ofstream{go};
+    ::chmod(go.c_str(), 0666);
+    host.form().saveHelperPath =
+        shared.standIn("while [ ! -s " + go + " ]; do sleep 0.01; done; printf 'Playe   40\\r\\n' >>" + shared.scoreFile);
+    reachResultScreen(host, 40);
+    const FilesAsOrdinaryUser ordinary;
+    if (!ordinary.acting()) GTEST_SKIP() << "needs root to act as an ordinary user";
+
+    bool resultScreenDuringSave = false;
+    host.clickAt(10, E::Label10);
+    host.clickAt(60, E::Label10);
+    host.at(100, [&] {
+        resultScreenDuringSave = visibleSet(host.form()) == kResultScreen;
+        std::ofstream(go) << "go";
+    });
+    host.runUntil(200);
+
+    EXPECT_TRUE(resultScreenDuringSave);
+    EXPECT_EQ(shared.callLog(), "Playe|40|\n");
+    EXPECT_TRUE(host.failureBoxes.empty());
+    EXPECT_EQ(shared.scores(), "Ann   700\r\nPlaye   40\r\n");
+    EXPECT_EQ(visibleSet(host.form()), kSavedScoreView);
+
+    reachResultScreen(host, 70);
+    click(host, E::Label10);
+    EXPECT_EQ(shared.callLog(), "Playe|40|\nPlaye|70|\n") << "a save once ended must not hold back the next";
+}
