@@ -2,7 +2,9 @@
 # Builds the Debian package from the source tree as it is (committed or not),
 # checks the binary and source packages with lintian, installs it with
 # apt-get, reads the installed score file's table through HIGHSCORES in the
-# installed game's window, then removes and purges the package. The machine
+# installed game's window, runs the package's own autopkgtest (a player
+# outside games saves through the window), then removes and purges the
+# package. The machine
 # is left as it was found, even when the test fails: the package is purged and
 # a score folder that was already there is put back.
 #
@@ -83,7 +85,11 @@ echo "== what the package holds"
 dpkg-deb -c "$deb" >"$work/contents.txt"
 grep -E '^-rwxr-xr-x root/root .* \./usr/games/flurrybash$' "$work/contents.txt" >/dev/null ||
     fail "no plain executable /usr/games/flurrybash: $(grep games/flurrybash "$work/contents.txt")"
-! grep -E '^[-d]..[sS]|^[-d].....[sS]' "$work/contents.txt" || fail "the package holds set-user-ID or set-group-ID files"
+helper=/usr/libexec/flurrybash/save-score
+grep -E "^-rwxr-sr-x root/games .* \.$helper\$" "$work/contents.txt" >/dev/null ||
+    fail "no set-group-ID games helper $helper: $(grep save-score "$work/contents.txt")"
+! grep -E '^[-d]..[sS]' "$work/contents.txt" || fail "the package holds set-user-ID files"
+[[ $(grep -cE '^[-d].....[sS]' "$work/contents.txt") == 1 ]] || fail "set-group-ID files besides the helper"
 ! grep -F ' ./var/' "$work/contents.txt" || fail "the package ships files under /var, which dpkg would replace and delete"
 grep -F ' ./usr/share/games/flurrybash/A2.jpg' "$work/contents.txt" >/dev/null ||
     fail "the pictures are not under /usr/share/games/flurrybash"
@@ -98,6 +104,13 @@ apt-get install -y -qq "$deb" >"$ARTIFACTS/install.log" 2>&1 || {
 [[ ! -s "$scores/save.txt" ]] || fail "the new score file is not empty"
 [[ $(owner_and_mode "$scores") == "root:games 755" ]] ||
     fail "the score folder is $(owner_and_mode "$scores"), not root:games 755"
+[[ $(owner_and_mode "$helper") == "root:games 2755" ]] ||
+    fail "the save helper is $(owner_and_mode "$helper"), not root:games 2755"
+[[ $(owner_and_mode /usr/games/flurrybash) == "root:root 755" ]] ||
+    fail "the game is $(owner_and_mode /usr/games/flurrybash), not root:root 755"
+ldd "$helper" >"$ARTIFACTS/helper-libraries.txt"
+! grep -Ei 'qt|jpeg|not found' "$ARTIFACTS/helper-libraries.txt" ||
+    fail "the save helper links more than it may: $(cat "$ARTIFACTS/helper-libraries.txt")"
 
 echo "== the installed game shows the installed scores"
 printf 'Bob   120\r\nAnn   700\r\n' >"$scores/save.txt"
@@ -126,13 +139,25 @@ wait_for_exit "$game"
 [[ $EXIT_STATUS == 0 ]] || fail "the installed game ended with exit status $EXIT_STATUS"
 stop_session
 
+echo "== the package's own test: a player outside games saves"
+# The same check Debian's CI would run on the installed package.
+if ! autopkgtest "$deb" "$work/flurrybash" -- null >"$ARTIFACTS/autopkgtest.log" 2>&1; then
+    tail -n 40 "$ARTIFACTS/autopkgtest.log" >&2
+    fail "the package's autopkgtest failed; the whole log is $ARTIFACTS/autopkgtest.log"
+fi
+saved='Bob   120\r\nAnn   700\r\nPlaye   0\r\n'
+[[ $(bytes_of "$scores/save.txt") == "$(printf "$saved" | od -An -c | tr -s ' ')" ]] ||
+    fail "after the autopkgtest the score file holds [$(bytes_of "$scores/save.txt")]"
+
 echo "== installing again keeps the scores"
 chmod 0640 "$scores/save.txt"
 dpkg -i "$deb" >"$ARTIFACTS/reinstall.log" 2>&1 || {
     cat "$ARTIFACTS/reinstall.log" >&2
     fail "installing the package again failed"
 }
-[[ $(bytes_of "$scores/save.txt") == "$(printf 'Bob   120\r\nAnn   700\r\n' | od -An -c | tr -s ' ')" ]] ||
+[[ $(owner_and_mode "$helper") == "root:games 2755" ]] ||
+    fail "installing again left the save helper $(owner_and_mode "$helper")"
+[[ $(bytes_of "$scores/save.txt") == "$(printf "$saved" | od -An -c | tr -s ' ')" ]] ||
     fail "installing again replaced the scores with [$(bytes_of "$scores/save.txt")]"
 [[ $(owner_and_mode "$scores/save.txt") == "root:games 640" ]] ||
     fail "installing again changed the score file to $(owner_and_mode "$scores/save.txt")"
@@ -141,7 +166,8 @@ chmod 0664 "$scores/save.txt"
 echo "== removing keeps the scores"
 dpkg -r flurrybash >/dev/null || fail "dpkg -r flurrybash failed"
 [[ ! -e /usr/games/flurrybash ]] || fail "dpkg -r left /usr/games/flurrybash"
-[[ $(bytes_of "$scores/save.txt") == "$(printf 'Bob   120\r\nAnn   700\r\n' | od -An -c | tr -s ' ')" ]] ||
+[[ ! -e "$helper" ]] || fail "dpkg -r left $helper"
+[[ $(bytes_of "$scores/save.txt") == "$(printf "$saved" | od -An -c | tr -s ' ')" ]] ||
     fail "after dpkg -r the score file holds [$(bytes_of "$scores/save.txt" 2>&1)]"
 
 echo "== purging deletes them"
