@@ -81,6 +81,27 @@ env -u DESTDIR "$CMAKE" -P "$work/make_in_existing.cmake" >/dev/null || fail "ma
 [[ -f "$work/own/save.txt" && $(mode_of "$work/own") == 750 ]] ||
     fail "an existing score directory was not kept as it was"
 
+echo "== the save helper"
+helper=$root/libexec/flurrybash/save-score
+if [[ ${SAVE_HELPER:-ON} == ON ]]; then
+    [[ -x "$helper" ]] || fail "no save helper at $helper"
+    # Staged, it stays the unpacker's: no set-group-ID file in a folder anyone may own.
+    [[ $(stat -c '%U:%G %a' "$helper") == "$(id -un):$(id -gn) 755" ]] ||
+        fail "the staged save helper is $(stat -c '%U:%G %a' "$helper")"
+    ! ldd "$helper" | grep -Ei 'qt|jpeg' || fail "the save helper links the toolkit or libjpeg"
+    # Straight onto the machine, root gives it to games; anyone else keeps it.
+    cp "$helper" "$work/save-score"
+    cat >"$work/give_helper.cmake" <<EOF
+include("$source_dir/dist/save_helper.cmake")
+flurrybash_give_save_helper_to_games("$work/save-score")
+EOF
+    env -u DESTDIR "$CMAKE" -P "$work/give_helper.cmake" >/dev/null || fail "giving the save helper to games failed"
+    expected_helper="$(id -un):$(id -gn) 755"
+    if [[ $(id -u) == 0 ]] && getent group games >/dev/null; then expected_helper="root:games 2755"; fi
+    [[ $(stat -c '%U:%G %a' "$work/save-score") == "$expected_helper" ]] ||
+        fail "the installed save helper is $(stat -c '%U:%G %a' "$work/save-score"), not $expected_helper"
+fi
+
 echo "== the desktop entry"
 desktop=$root/share/applications/flurrybash.desktop
 [[ -f "$desktop" ]] || fail "no desktop entry at $desktop"
