@@ -257,7 +257,9 @@ protected:
         fs::create_directories(folder_);
         ::chmod(folder_.c_str(), 0755);
         helper_ = folder_ + "/save-score";
-        fs::copy_file(HELPER, helper_);
+        plainCopy_ = folder_ + "/plain-save-score";
+        fs::copy_file(SET_GROUP_ID_HELPER, helper_);
+        fs::copy_file(SET_GROUP_ID_HELPER, plainCopy_);
         ::chown(helper_.c_str(), 0, games_);
         ::chmod(helper_.c_str(), 02755);
         if (run({.user = player_, .program = "/bin/true"}).status != 0)
@@ -276,6 +278,7 @@ protected:
     gid_t games_ = 0;
     std::string folder_;
     std::string helper_;
+    std::string plainCopy_;
 };
 
 TEST_F(SetGroupIdSaveHelper, aPlayerOutsideGamesSavesOnlyThroughIt) {
@@ -306,7 +309,8 @@ TEST_F(SetGroupIdSaveHelper, theLoaderTakesNoLibraryFromThePlayer) {
     const std::vector<std::string> hostile = {"LD_PRELOAD="s + INTRUDER, "LD_LIBRARY_PATH=" + libraries};
 
     // The intruder does get in where the loader trusts the environment.
-    EXPECT_EQ(run({.arguments = {"Bob", "120"}, .environment = {"LD_PRELOAD="s + INTRUDER}}).status, 0);
+    EXPECT_EQ(run({.arguments = {"Bob", "120"}, .environment = {"LD_PRELOAD="s + INTRUDER}, .program = plainCopy_}).status,
+              0);
     EXPECT_EQ(bytesOf(kScoreFile), kBefore + "EVIL   1\r\nBob   120\r\n") << "the intruder does not work";
 
     writeFile(kScoreFile, kBefore, 0664);
