@@ -71,6 +71,13 @@ bool saveThroughHelper(Host& host, const std::string& helperPath, const SaveRequ
     argv.push_back(nullptr);
     char* noEnvironment[] = {nullptr};
 
+    // Started by a program that ignores SIGCHLD, the game would have its
+    // children reaped unseen, and the helper's exit status with them.
+    struct sigaction childEnded {};
+    if (::sigaction(SIGCHLD, nullptr, &childEnded) == 0 &&
+        (childEnded.sa_handler == SIG_IGN || (childEnded.sa_flags & SA_NOCLDWAIT) != 0))
+        ::signal(SIGCHLD, SIG_DFL);
+
     const SpawnAttributes attributes;
     pid_t child = 0;
     if (::posix_spawn(&child, helperPath.c_str(), nullptr, attributes.get(), argv.data(), noEnvironment) != 0)

@@ -1,4 +1,5 @@
 #include <pwd.h>
+#include <csignal>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,4 +185,19 @@ TEST(SaveThroughHelper, theWindowGoesOnWhileTheHelperRunsAndASecondPressSavesNot
     reachResultScreen(host, 70);
     click(host, E::Label10);
     EXPECT_EQ(shared.callLog(), "Playe|40|\nPlaye|70|\n") << "a save once ended must not hold back the next";
+}
+
+TEST(SaveThroughHelper, aGameStartedWithSigchldIgnoredStillLearnsThatTheHelperSaved) {
+    SharedScores shared;
+    VirtualHost host;
+    host.form().scoreFilePath = shared.scoreFile;
+    host.form().saveHelperPath = shared.standIn("printf 'Playe   40\\r\\n' >>" + shared.scoreFile);
+    reachResultScreen(host, 40);
+    const FilesAsOrdinaryUser ordinary;
+    if (!ordinary.acting()) GTEST_SKIP() << "needs root to act as an ordinary user";
+    const auto before = ::signal(SIGCHLD, SIG_IGN);
+    click(host, E::Label10);
+    ::signal(SIGCHLD, before);
+    EXPECT_TRUE(host.failureBoxes.empty()) << host.failureBoxes.front();
+    EXPECT_EQ(shared.scores(), "Ann   700\r\nPlaye   40\r\n");
 }
