@@ -15,6 +15,7 @@
 #include "game/form.h"
 #include "qt/form_widget.h"
 #include "qt/pictures.h"
+#include "qt/window_placement.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ int runApplication() {
         return 1;
     }
 
+    keepWholeOnScreen(*window);
     window->show();
     shell.runEventLoop();
 
