@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -21,11 +22,16 @@ QRect availableAround(const QRect& frame) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// Moves the window when needed, then stops looking: from then on where the
-// window is is the player's choice.
+// Checks the window whenever it moves or changes size while the window
+// manager frames and places it, which may take several steps, the last of
+// which may move it off the screen when its first frame did not fit; then
+// stops looking: from then on where the window is is the player's choice.
 class FramedCheck : public QObject {
 public:
-    FramedCheck(QWidget& window, QSize outerSize) : QObject(&window), window_(window), outerSize_(outerSize) {}
+    explicit FramedCheck(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+        if (QWindow* handle = window.windowHandle()) handle->installEventFilter(this);
+    }
 
     static void place(QWidget& window, const QRect& frame) {
         const QRect available = availableAround(frame);
@@ -35,23 +41,37 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-            // The frame is known only once the window is mapped; until then
-            // there is nothing new to check.
-            const QWindow* handle = window_.windowHandle();
-            if (handle && !handle->frameMargins().isNull()) {
-                window_.removeEventFilter(this);
-                place(window_, QRect(window_.frameGeometry().topLeft(), outerSize_));
-                deleteLater();
-            }
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize) return false;
+        const QWindow* handle = window_.windowHandle();
+        if (!handle || !handle->isExposed()) return false;
+        if (!settling_) {
+            settling_ = true;
+            QTimer::singleShot(kSettleMs, this, [this] {
+                checkSoon();
+                QTimer::singleShot(0, this, [this] { deleteLater(); });
+            });
         }
+        checkSoon();
         return false;
     }
 
 private:
+    static constexpr int kSettleMs = 1000;
+
+    // The toolkit finishes taking a new frame into account in the events
+    // that follow the one that brought it.
+    void checkSoon() {
+        QTimer::singleShot(0, this, [this] {
+            // The window's own frame margins are read afresh; the widget's
+            // copy of them may date from before the frame came.
+            if (const QWindow* handle = window_.windowHandle()) place(window_, handle->frameGeometry());
+        });
+    }
+
     QWidget& window_;
-    QSize outerSize_;
+    bool settling_ = false;
 };
 
 }  // namespace
@@ -64,7 +84,6 @@ QPoint placeWhole(const QRect& designed, const QRect& available) {
 void keepWholeOnScreen(QWidget& window) {
     // Before the window is framed its size is its whole outer size; the frame
     // it gets later is taken out of its client area, not added around it.
-    const QSize outerSize = window.size();
-    FramedCheck::place(window, QRect(window.pos(), outerSize));
-    window.installEventFilter(new FramedCheck(window, outerSize));
+    FramedCheck::place(window, QRect(window.pos(), window.size()));
+    new FramedCheck(window);
 }
