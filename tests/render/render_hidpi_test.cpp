@@ -31,6 +31,9 @@ protected:
         ratio_ = widget_.devicePixelRatio();
     }
 
+    // Every check here holds vacuously on an unscaled screen.
+    void SetUp() override { ASSERT_GT(ratio_, 1) << "run with QT_SCALE_FACTOR above 1"; }
+
     static const PictureKinds& kinds() {
         static PictureKinds kinds = [] {
             PictureKinds k;
@@ -107,8 +110,7 @@ const Shown kShown[] = {{E::cp, false}, {E::rc, false}, {E::H1, true},     {E::h
 
 }  // namespace
 
-TEST_F(HiDpiRender, theScreenIsScaled) {
-    ASSERT_GT(ratio_, 1) << "run with QT_SCALE_FACTOR above 1";
+TEST_F(HiDpiRender, theWindowIsRenderedAtTheScreensResolution) {
     EXPECT_EQ(render().width(), device(widget_.width()));
 }
 
