@@ -16,6 +16,7 @@
 #include "game/form.h"
 #include "qt/form_widget.h"
 #include "qt/pictures.h"
+#include "qt/window_placement.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ int runApplication() {
         return 1;
     }
 
+    keepWholeOnScreen(*window);
     window->show();
     shell.runEventLoop();
 

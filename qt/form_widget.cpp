@@ -15,6 +15,7 @@
 #include "game/form.h"
 #include "qt/form_accessibility.h"
 #include "qt/pictures.h"
+#include "qt/window_pixels.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
 
 void FormWidget::paintElement(QPainter& painter, const ElementSpec& row, const QRect& box) {
     if (row.kind == ElementKind::Picture) {
-        painter.drawImage(box.topLeft(), pictures_.image(row.picture, row.seeThrough));
+        painter.drawImage(box.topLeft(), pictures_.image(row.picture, row.seeThrough, devicePixelRatio()));
         return;
     }
     const LabelStyle& style = *row.style;
@@ -218,18 +219,21 @@ void FormWidget::reportPaintFailure(std::exception_ptr failure) {
 }
 
 void FormWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && form_)
-        form_->mousePress(event->position().toPoint().x(), event->position().toPoint().y());
+    if (event->button() != Qt::LeftButton || !form_) return;
+    const QPoint at = windowPixelAt(event->position(), devicePixelRatio());
+    form_->mousePress(at.x(), at.y());
 }
 
 void FormWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && form_)
-        form_->mouseDoubleClickPress(event->position().toPoint().x(), event->position().toPoint().y());
+    if (event->button() != Qt::LeftButton || !form_) return;
+    const QPoint at = windowPixelAt(event->position(), devicePixelRatio());
+    form_->mouseDoubleClickPress(at.x(), at.y());
 }
 
 void FormWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && form_)
-        form_->mouseRelease(event->position().toPoint().x(), event->position().toPoint().y());
+    if (event->button() != Qt::LeftButton || !form_) return;
+    const QPoint at = windowPixelAt(event->position(), devicePixelRatio());
+    form_->mouseRelease(at.x(), at.y());
 }
 
 void FormWidget::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include "base/failure.h"
 
 namespace {
@@ -57,9 +60,52 @@ std::unique_ptr<LoadedPicture> loadBitmap(std::vector<unsigned char> bytes) {
     return std::make_unique<BitmapPicture>(std::move(image));
 }
 
+// Checks the header when the file is loaded, so a damaged file fails at
+// start-up; decodes the pixels once, the first time they are asked for.
+class PngPicture : public LoadedPicture {
+public:
+    explicit PngPicture(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {
+        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data()),
+                                                  static_cast<qsizetype>(bytes_.size()));
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer, "png");
+        size_ = reader.size();
+        if (!reader.canRead() || !size_.isValid() || size_.isEmpty()) throw invalid();
+    }
+    int width() const override { return size_.width(); }
+    int height() const override { return size_.height(); }
+    const QImage& image() override {
+        if (image_.isNull()) {
+            QImage decoded;
+            if (!decoded.loadFromData(bytes_.data(), static_cast<int>(bytes_.size()), "PNG") ||
+                decoded.size() != size_)
+                throw invalid();
+            image_ = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                       : QImage::Format_RGB32);
+            bytes_.clear();
+            bytes_.shrink_to_fit();
+        }
+        return image_;
+    }
+
+private:
+    static Failure invalid() { return Failure("EInvalidGraphic", "PNG image is not valid"); }
+
+    std::vector<unsigned char> bytes_;
+    QSize size_;
+    QImage image_;
+};
+
+std::unique_ptr<LoadedPicture> loadPng(std::vector<unsigned char> bytes) {
+    return std::make_unique<PngPicture>(std::move(bytes));
+}
+
 }  // namespace
 
-PictureKinds::PictureKinds() { add({"bmp", "Bitmaps", loadBitmap}); }
+PictureKinds::PictureKinds() {
+    add({"bmp", "Bitmaps", loadBitmap});
+    add({"png", "Portable Network Graphics", loadPng});
+}
 
 void PictureKinds::add(PictureKind kind) { kinds_.push_back(std::move(kind)); }
 

@@ -14,7 +14,8 @@ public:
     virtual ~LoadedPicture() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
-    // The pixels as 32-bit RGB; throws Failure when they cannot be decoded.
+    // The pixels as 32-bit RGB, or premultiplied ARGB for a picture with an
+    // alpha channel; throws Failure when they cannot be decoded.
     virtual const QImage& image() = 0;
 };
 
@@ -27,7 +28,8 @@ struct PictureKind {
 };
 
 // The kinds of picture file the window's pictures may be stored in, looked up
-// by file extension. The bitmap kind is built in; start-up adds the JPEG kind.
+// by file extension. The bitmap and PNG kinds are built in; start-up adds the
+// JPEG kind.
 class PictureKinds {
 public:
     PictureKinds();

@@ -1,18 +1,33 @@
 #include "qt/pictures.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/failure.h"
 
-PictureStore::PictureStore(const PictureKinds& kinds, const std::string& assetFolder) {
+namespace {
+
+std::unique_ptr<LoadedPicture> loadOfSize(const PictureKinds& kinds, const std::string& path, int width,
+                                          int height) {
+    auto loaded = loadPictureFile(kinds, path);
+    if (loaded->width() != width || loaded->height() != height)
+        throw Failure("EInvalidGraphic", "Picture " + path + " is " + std::to_string(loaded->width()) + " x " +
+                                             std::to_string(loaded->height()) + " pixels, not " +
+                                             std::to_string(width) + " x " + std::to_string(height));
+    return loaded;
+}
+
+}  // namespace
+
+PictureStore::PictureStore(const PictureKinds& kinds, const std::string& assetFolder) : kinds_(kinds) {
     for (const PictureSpec& row : kPictures) {
-        const std::string path = assetFolder + "/" + row.fileName;
-        auto loaded = loadPictureFile(kinds, path);
-        if (loaded->width() != row.width || loaded->height() != row.height)
-            throw Failure("EInvalidGraphic", "Picture " + path + " is " + std::to_string(loaded->width()) + " x " +
-                                                 std::to_string(loaded->height()) + " pixels, not " +
-                                                 std::to_string(row.width) + " x " + std::to_string(row.height));
-        entries_[static_cast<size_t>(row.picture)].loaded = std::move(loaded);
+        Entry& entry = entries_[static_cast<size_t>(row.picture)];
+        entry.loaded = loadOfSize(kinds_, assetFolder + "/" + row.fileName, row.width, row.height);
+        for (size_t i = 0; i < kDrawingScales.size(); ++i) {
+            const int scale = kDrawingScales[i];
+            entry.drawingPaths[i] = assetFolder + "/" + drawingFileName(row.fileName, scale);
+            loadOfSize(kinds_, entry.drawingPaths[i], row.width * scale, row.height * scale);
+        }
     }
 }
 
@@ -27,6 +42,40 @@ const QImage& PictureStore::image(Picture picture, bool seeThrough) {
     if (!seeThrough) return full;
     if (entry.seeThrough.isNull()) entry.seeThrough = keyedOnBottomLeft(full);
     return entry.seeThrough;
+}
+
+const QImage& PictureStore::image(Picture picture, bool seeThrough, qreal devicePixelRatio) {
+    if (devicePixelRatio <= 1) return image(picture, seeThrough);
+    static const QImage nothing;
+    Entry& entry = entries_.at(static_cast<size_t>(picture));
+    if (entry.drawingUndecodable) return nothing;
+    if (entry.onScreenRatio == devicePixelRatio) return entry.onScreen;
+
+    const auto nearest = std::find_if(kDrawingScales.begin(), kDrawingScales.end(),
+                                      [&](int scale) { return scale >= devicePixelRatio; });
+    const size_t index = nearest == kDrawingScales.end() ? kDrawingScales.size() - 1
+                                                         : static_cast<size_t>(nearest - kDrawingScales.begin());
+    const int scale = kDrawingScales[index];
+    entry.drawingUndecodable = true;
+    // Only the drawing for the screen in use is kept, and only in one copy:
+    // the loader lets go of its pixels before they are given their ratio.
+    entry.onScreen = QImage();
+    const int width = entry.loaded->width(), height = entry.loaded->height();
+    QImage drawing = loadOfSize(kinds_, entry.drawingPaths[index], width * scale, height * scale)->image();
+    entry.drawingUndecodable = false;
+    if (devicePixelRatio != scale)
+        drawing = drawing.scaled(qRound(width * devicePixelRatio), qRound(height * devicePixelRatio),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    drawing.setDevicePixelRatio(devicePixelRatio);
+    entry.onScreen = std::move(drawing);
+    entry.onScreenRatio = devicePixelRatio;
+    return entry.onScreen;
+}
+
+std::string drawingFileName(const std::string& fileName, int scale) {
+    const size_t dot = fileName.find_last_of('.');
+    const std::string extension = fileName.substr(dot + 1);
+    return fileName.substr(0, dot) + "@" + std::to_string(scale) + "x." + (extension == "jpg" ? "jpg" : "png");
 }
 
 QImage keyedOnBottomLeft(const QImage& image) {

@@ -10,10 +10,12 @@
 #include "game/elements.h"
 
 // The window's pictures, loaded and checked once at start-up from the asset
-// folder, ready to draw at 1:1.
+// folder, ready to draw at 1:1, and their drawings for screens of higher
+// resolution, checked at start-up and loaded when first drawn.
 class PictureStore {
 public:
-    // Throws Failure when a picture is missing, damaged or of the wrong size.
+    // Throws Failure when a picture or drawing is missing, damaged or of the
+    // wrong size.
     PictureStore(const PictureKinds& kinds, const std::string& assetFolder);
 
     // The picture to draw; with `seeThrough`, every pixel of the picture's
@@ -21,14 +23,34 @@ public:
     // when that fails, and gives an empty picture from then on.
     const QImage& image(Picture picture, bool seeThrough);
 
+    // The picture to draw on a device of `devicePixelRatio` device pixels per
+    // pixel of the window. Up to 1, the picture above. Beyond, the drawing
+    // made for the nearest resolution at or above the ratio (the largest
+    // where there is none), scaled smoothly to the device's pixels where it
+    // is made for another, and carrying that ratio, so that it covers the
+    // same place as the picture. Its see-through parts are in its alpha
+    // channel. Fails as the picture above does.
+    const QImage& image(Picture picture, bool seeThrough, qreal devicePixelRatio);
+
 private:
     struct Entry {
         std::unique_ptr<LoadedPicture> loaded;
         QImage seeThrough;
         bool undecodable = false;
+        std::array<std::string, 2> drawingPaths;  // at 2x and 3x
+        QImage onScreen;                          // for onScreenRatio
+        qreal onScreenRatio = 0;
+        bool drawingUndecodable = false;
     };
+    PictureKinds kinds_;
     std::array<Entry, kPictureCount> entries_;
 };
+
+// The scales the pictures are also drawn at, and the file that holds the
+// drawing of picture file `fileName` at `scale`: "H1.bmp" at 2 is
+// "H1@2x.png", "A2.jpg" at 3 is "A2@3x.jpg".
+inline constexpr std::array<int, 2> kDrawingScales{2, 3};
+std::string drawingFileName(const std::string& fileName, int scale);
 
 // Where the pictures are: in assets beside the program in a build tree, or in
 // the folder an installation put them in, given relative to the program's

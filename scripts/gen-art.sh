@@ -1,6 +1,7 @@
 #!/bin/sh
-# Redraws every picture under assets/ (and the icon PNGs) from the drawing
-# code in assets/src. The output is byte for byte the same on every run.
+# Redraws every picture under assets/ (the 1x pictures, their drawings at 2x
+# and 3x, and the icon PNGs) from the drawing code in assets/src. The output
+# is byte for byte the same on every run.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)

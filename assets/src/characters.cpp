@@ -307,9 +307,9 @@ void drawHippieHead(QPainter& p, qreal line)
     drawHippie(p, face, 1.0, 0, look, line, HeadLayer::Face);
 }
 
-QImage guitarHippie(const QImage& backdrop)
+QImage guitarHippie(qreal scale)
 {
-    QImage img = canvas(238, 207);
+    QImage img = canvas(238, 207, scale);
     QPainter p;
     beginArt(p, img);
     constexpr qreal line = 2.3;
@@ -358,22 +358,22 @@ QImage guitarHippie(const QImage& backdrop)
 
     drawHippie(p, face, 1.05, 0, look, line, HeadLayer::Face);
     p.end();
-    return keyed(img, backdrop, kGuitarHippieKey);
+    return img;
 }
 
-QImage peekingHippie(const QImage& backdrop)
+QImage peekingHippie(qreal scale)
 {
-    QImage img = canvas(85, 96);
+    QImage img = canvas(85, 96, scale);
     QPainter p;
     beginArt(p, img);
     drawHippieHead(p, 2.0);
     p.end();
-    return keyed(img, backdrop, kRedKey);
+    return img;
 }
 
-QImage crawlingHippie(const QImage& backdrop)
+QImage crawlingHippie(qreal scale)
 {
-    QImage img = canvas(127, 95);
+    QImage img = canvas(127, 95, scale);
     QPainter p;
     beginArt(p, img);
     constexpr qreal line = 1.9;
@@ -416,12 +416,12 @@ QImage crawlingHippie(const QImage& backdrop)
     drawHippie(p, {28, 42}, 0.7, -10, look, line, HeadLayer::HairBehind);
     drawHippie(p, {28, 42}, 0.7, -10, look, line, HeadLayer::Face);
     p.end();
-    return keyed(img, backdrop, kWhiteKey);
+    return img;
 }
 
-QImage splash(const QImage& backdrop)
+QImage splash(qreal scale)
 {
-    QImage img = canvas(129, 152);
+    QImage img = canvas(129, 152, scale);
     QPainter p;
     beginArt(p, img);
     const QColor body(224, 230, 238), bodyShadow(198, 208, 222), light(242, 245, 249), line(120, 134, 158);
@@ -464,7 +464,7 @@ QImage splash(const QImage& backdrop)
         stroke(p, lump, 1.2, bodyShadow.darker(112));
     }
     p.end();
-    return keyed(img, backdrop, kWhiteKey);
+    return img;
 }
 
 namespace {
@@ -482,9 +482,9 @@ QPainterPath finger(QPointF knuckle, QPointF bend, QPointF tip, qreal width)
 
 }  // namespace
 
-QImage throwingHand(const QImage& backdrop, const SkinTone& skin)
+QImage throwingHand(const SkinTone& skin, qreal scale)
 {
-    QImage img = canvas(166, 176);
+    QImage img = canvas(166, 176, scale);
     QPainter p;
     beginArt(p, img);
     constexpr qreal line = 2.4;
@@ -534,7 +534,7 @@ QImage throwingHand(const QImage& backdrop, const SkinTone& skin)
         stroke(p, rib, 1.0, sleeveShadow.darker(125));
     }
     p.end();
-    return keyed(img, backdrop, kWhiteKey);
+    return img;
 }
 
 namespace {
@@ -554,9 +554,9 @@ QPainterPath roundRect(const QRectF& r, qreal radius)
 
 // The figure is drawn on its own layer so the cutout can keep exactly the
 // pixels it covers and nothing of the card around it.
-KidCard buildCard(const CardShape& shape, const QImage& figure, const QImage& backdrop)
+KidArt buildCard(const CardShape& shape, const QImage& figure, qreal scale)
 {
-    QImage card = canvas(shape.width, shape.height);
+    QImage card = canvas(shape.width, shape.height, scale);
     QPainter p;
     beginArt(p, card);
     const QColor green(30, 92, 56), greenLight(74, 146, 92);
@@ -566,15 +566,7 @@ KidCard buildCard(const CardShape& shape, const QImage& figure, const QImage& ba
     part(p, roundRect(inner, 8), QColor(255, 255, 255), 0);
     p.drawImage(0, 0, figure);
     p.end();
-
-    KidCard out;
-    out.card = keyed(card, backdrop, kRedKey);
-    out.cutout = out.card.copy();
-    for (int y = 0; y < shape.height; ++y)
-        for (int x = 0; x < shape.width; ++x)
-            if (!covered(figure, x, y))
-                out.cutout.setPixel(x, y, kRedKey);
-    return out;
+    return {card, figure};
 }
 
 void mitten(QPainter& p, QPointF c, qreal degrees, QColor colour, qreal line)
@@ -609,9 +601,9 @@ void boots(QPainter& p, QPointF left, QPointF right, QColor colour, qreal line)
     }
 }
 
-QImage rcFigure(QSize size)
+QImage rcFigure(QSize size, qreal scale)
 {
-    QImage img = canvas(size.width(), size.height());
+    QImage img = canvas(size.width(), size.height(), scale);
     QPainter p;
     beginArt(p, img);
     constexpr qreal line = 2.5;
@@ -726,9 +718,9 @@ QImage rcFigure(QSize size)
     return img;
 }
 
-QImage cpFigure(QSize size)
+QImage cpFigure(QSize size, qreal scale)
 {
-    QImage img = canvas(size.width(), size.height());
+    QImage img = canvas(size.width(), size.height(), scale);
     QPainter p;
     beginArt(p, img);
     constexpr qreal line = 2.5;
@@ -817,17 +809,29 @@ QImage cpFigure(QSize size)
 
 }  // namespace
 
-KidCard rcCard(const QImage& backdrop)
+KidArt rcCard(qreal scale)
 {
     const CardShape shape {233, 287, QRectF(2, 2, 229, 283)};
-    return buildCard(shape, rcFigure({shape.width, shape.height}), backdrop);
+    return buildCard(shape, rcFigure({shape.width, shape.height}, scale), scale);
 }
 
-KidCard cpCard(const QImage& backdrop)
+KidArt cpCard(qreal scale)
 {
     // Only 225 columns of this card show, so its frame ends inside them.
     const CardShape shape {230, 286, QRectF(2, 2, 221, 282)};
-    return buildCard(shape, cpFigure({shape.width, shape.height}), backdrop);
+    return buildCard(shape, cpFigure({shape.width, shape.height}, scale), scale);
+}
+
+KidCard keyedCard(const KidArt& art, const QImage& backdrop)
+{
+    KidCard out;
+    out.card = keyed(art.card, backdrop, kRedKey);
+    out.cutout = out.card.copy();
+    for (int y = 0; y < out.cutout.height(); ++y)
+        for (int x = 0; x < out.cutout.width(); ++x)
+            if (!covered(art.figure, x, y))
+                out.cutout.setPixel(x, y, kRedKey);
+    return out;
 }
 
 QImage appIcon(int size)

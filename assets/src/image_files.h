@@ -13,7 +13,8 @@ void writeBmp(const QString& path, const QImage& image);
 // outlines of the town keep their colour instead of bleeding.
 void writeJpeg(const QString& path, const QImage& image, int quality);
 
-// PNG for the desktop icon sizes.
+// PNG: the desktop icon sizes, and the pictures for high-resolution screens,
+// whose sprites keep their soft edges in an alpha channel.
 void writePng(const QString& path, const QImage& image);
 
 }  // namespace art

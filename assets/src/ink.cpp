@@ -1,6 +1,7 @@
 #include "ink.h"
 
 #include <QTransform>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -92,9 +93,22 @@ void stroke(QPainter& p, const QPainterPath& path, qreal width, QColor colour)
     p.strokePath(path, outlinePen(width, colour));
 }
 
-QImage canvas(int width, int height)
+namespace {
+
+// The painter takes the image's pixel ratio as its scale, so every drawing
+// keeps its coordinates at any resolution.
+QImage atScale(int width, int height, QImage::Format format, qreal scale)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(qCeil(width * scale), qCeil(height * scale), format);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+}  // namespace
+
+QImage canvas(int width, int height, qreal scale)
+{
+    QImage image = atScale(width, height, QImage::Format_ARGB32_Premultiplied, scale);
     image.fill(Qt::transparent);
     return image;
 }
@@ -136,9 +150,9 @@ QImage keyed(const QImage& art, const QImage& backdrop, QRgb key)
     return out;
 }
 
-QImage filled(int width, int height, QColor colour)
+QImage filled(int width, int height, QColor colour, qreal scale)
 {
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = atScale(width, height, QImage::Format_RGB32, scale);
     image.fill(colour);
     return image;
 }

@@ -34,8 +34,10 @@ void part(QPainter& p, const QPainterPath& path, QColor fill, qreal line);
 void shade(QPainter& p, const QPainterPath& inside, const QPainterPath& shape, const QBrush& brush);
 void stroke(QPainter& p, const QPainterPath& path, qreal width, QColor colour = kOutline);
 
-// A transparent canvas to draw one sprite on, antialiased.
-QImage canvas(int width, int height);
+// A transparent canvas to draw one sprite on, antialiased. Drawing is in the
+// sprite's own pixels on screen; at `scale` 2 or 3 the canvas holds that many
+// times as many pixels each way, for screens of that resolution.
+QImage canvas(int width, int height, qreal scale = 1);
 void beginArt(QPainter& p, QImage& image);
 
 // The sprite as the game will show it: every pixel at least half covered by the
@@ -47,7 +49,7 @@ QImage keyed(const QImage& art, const QImage& backdrop, QRgb key);
 // Pixels the drawing covers at least half: the ones that end up opaque.
 bool covered(const QImage& art, int x, int y);
 
-// A flat opaque image of one colour.
-QImage filled(int width, int height, QColor colour);
+// A flat opaque image of one colour, drawn at `scale` as a canvas is.
+QImage filled(int width, int height, QColor colour, qreal scale = 1);
 
 }  // namespace art

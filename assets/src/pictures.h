@@ -28,27 +28,37 @@ struct SkinTone {
 inline const SkinTone kTanSkin {QColor(206, 146, 96), QColor(172, 112, 70), QColor(222, 128, 98)};
 inline const SkinTone kPinkSkin {QColor(252, 208, 186), QColor(232, 164, 146), QColor(246, 150, 150)};
 
-QImage skyStrip();
-QImage town();
-QImage hudStrip();
+// Every picture is drawn at `scale` times its size on screen: 1 for the
+// pictures the game reads on ordinary screens, 2 and 3 for screens of that
+// many device pixels per pixel of the window.
+QImage skyStrip(qreal scale = 1);
+QImage town(qreal scale = 1);
+QImage hudStrip(qreal scale = 1);
 
 // What the window shows behind a sprite at a given place: the town below the
 // sky strip, as at the start of a game.
 QImage behind(const QImage& town, const QImage& sky, QPoint at, QSize size);
 
-// Sprites, each returned as the finished picture.
-QImage guitarHippie(const QImage& backdrop);
-QImage peekingHippie(const QImage& backdrop);
-QImage crawlingHippie(const QImage& backdrop);
-QImage splash(const QImage& backdrop);
-QImage throwingHand(const QImage& backdrop, const SkinTone& skin);
+// Sprites, each drawn on a transparent canvas: its soft edges are its own.
+// At 1x the game wants them keyed (ink.h) against what lies behind them.
+QImage guitarHippie(qreal scale = 1);
+QImage peekingHippie(qreal scale = 1);
+QImage crawlingHippie(qreal scale = 1);
+QImage splash(qreal scale = 1);
+QImage throwingHand(const SkinTone& skin, qreal scale = 1);
+
+struct KidArt {
+    QImage card;     // the figure on its framed white card
+    QImage figure;   // the figure alone
+};
+KidArt rcCard(qreal scale = 1);
+KidArt cpCard(qreal scale = 1);
 
 struct KidCard {
-    QImage card;     // the figure on its framed white card
-    QImage cutout;   // the same figure alone on the key colour
+    QImage card;     // the card keyed on red
+    QImage cutout;   // the card's pixels that the figure covers, the rest red
 };
-KidCard rcCard(const QImage& backdrop);
-KidCard cpCard(const QImage& backdrop);
+KidCard keyedCard(const KidArt& art, const QImage& backdrop);
 
 // Shared pieces, so the head-up display's icons match the sprites.
 void drawSnowball(QPainter& p, QPointF centre, qreal r, qreal line);

@@ -196,14 +196,14 @@ void shop(QPainter& p)
 
 }  // namespace
 
-QImage skyStrip()
+QImage skyStrip(qreal scale)
 {
-    return filled(839, 295, kWindow);
+    return filled(839, 295, kWindow, scale);
 }
 
-QImage town()
+QImage town(qreal scale)
 {
-    QImage img(kTownWidth, kTownHeight, QImage::Format_RGB32);
+    QImage img = filled(kTownWidth, kTownHeight, kWindow, scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -213,7 +213,7 @@ QImage town()
     sky.setColorAt(0.0, kWindow);
     sky.setColorAt(0.12, kWindow);
     sky.setColorAt(1.0, QColor(190, 232, 238));
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRect(0, 0, kTownWidth, kTownHeight), sky);
 
     drawRange(p, {{-10, 70}, {30, 52}, {58, 62}, {96, 36}, {128, 56}, {150, 48}, {190, 66}, {236, 42},
                   {270, 56}, {300, 34}, {330, 50}, {356, 44}, {392, 64}, {440, 32}, {486, 56}, {510, 48},
@@ -292,11 +292,11 @@ QImage town()
     return img;
 }
 
-QImage hudStrip()
+QImage hudStrip(qreal scale)
 {
     // Each icon stays inside its own area: the rest of the strip is plain sky,
     // since the counters are written over it.
-    QImage img = filled(839, 151, kWindow);
+    QImage img = filled(839, 151, kWindow, scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     drawSnowball(p, {63, 75}, 17.8, 2.0);

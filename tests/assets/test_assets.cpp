@@ -4,6 +4,9 @@
 
 #include "qt/jpeg_decoder.h"
 
+#include <QImage>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,6 +200,69 @@ TEST_P(EverySprite, edgesAreNotTingedWithTheKeyColour)
 
 INSTANTIATE_TEST_SUITE_P(Pictures, EverySprite, testing::ValuesIn(sprites()), caseName);
 
+// The drawing of a picture for screens of `scale` device pixels per window
+// pixel, as the game reads it.
+QImage drawing(const BmpCase& c, int scale)
+{
+    const std::string name = c.file;
+    const std::string file = name.substr(0, name.find('.')) + "@" + std::to_string(scale) + "x.png";
+    return QImage(QString::fromStdString(std::string(FLURRYBASH_ASSET_DIR) + "/" + file));
+}
+
+class EveryDrawing : public testing::TestWithParam<BmpCase> {};
+
+TEST_P(EveryDrawing, isThePictureAtTwiceAndThreeTimesItsSizeAndAsOpaqueAsIt)
+{
+    const BmpCase& c = GetParam();
+    for (int scale : {2, 3}) {
+        const QImage image = drawing(c, scale);
+        ASSERT_FALSE(image.isNull()) << c.file << " at " << scale << "x";
+        EXPECT_EQ(image.width(), c.width * scale);
+        EXPECT_EQ(image.height(), c.height * scale);
+        EXPECT_EQ(image.hasAlphaChannel(), c.seeThrough) << c.file << " at " << scale << "x";
+    }
+}
+
+// Where the 1x sprite leaves a pixel out, the drawing is mostly see-through
+// over that pixel's block, and where the 1x sprite draws one, mostly opaque:
+// the 1x sprite keeps the pixels the drawing covers at least half, so only
+// the soft edge may differ, and never by much.
+TEST_P(EveryDrawing, isSeeThroughWhereThePictureIsLeftOut)
+{
+    const BmpCase& c = GetParam();
+    if (!c.seeThrough)
+        return;
+    const Bmp bmp = loadBmp(c.file);
+    ASSERT_EQ(bmp.width, c.width);
+    const Rgb key = bmp.bottomLeft();
+    for (int scale : {2, 3}) {
+        const QImage image = drawing(c, scale).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.width(), c.width * scale);
+        int leftOut = 0, clearOverLeftOut = 0, drawn = 0, solidOverDrawn = 0;
+        for (int y = 0; y < c.shownHeight; ++y)
+            for (int x = 0; x < c.shownWidth; ++x) {
+                int alpha = 0;
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx)
+                        alpha += qAlpha(image.pixel(x * scale + dx, y * scale + dy));
+                alpha /= scale * scale;
+                if (bmp.at(x, y) == key) {
+                    ++leftOut;
+                    clearOverLeftOut += alpha == 0;
+                    ASSERT_LT(alpha, 192) << c.file << " at " << scale << "x, pixel " << x << "," << y;
+                } else {
+                    ++drawn;
+                    solidOverDrawn += alpha == 255;
+                    ASSERT_GT(alpha, 64) << c.file << " at " << scale << "x, pixel " << x << "," << y;
+                }
+            }
+        EXPECT_GT(clearOverLeftOut, leftOut * 8 / 10) << c.file << " at " << scale << "x";
+        EXPECT_GT(solidOverDrawn, drawn * 8 / 10) << c.file << " at " << scale << "x";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, EveryDrawing, testing::ValuesIn(kBmps), caseName);
+
 // The counters are written in big white figures right of the icons, so
 // everywhere else the strip must be plain sky.
 TEST(HudStrip, isPlainSkyOutsideItsTwoIcons)
@@ -356,16 +422,20 @@ TEST(TownPicture, isABaselineJfifInYCbCr)
 
 TEST(TownPicture, decodesInOneScanAndJoinsTheSkyAbove)
 {
-    const DecodedJpeg town = decodeJpeg(readBytes("A2.jpg"));
-    ASSERT_EQ(town.width, 641);
-    ASSERT_EQ(town.height, 451);
-    EXPECT_FALSE(town.multiScan);
-    ASSERT_EQ(town.rgb.size(), size_t(641) * 451 * 3);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < town.width; ++x) {
-            const unsigned char* p = &town.rgb[(size_t(y) * town.width + x) * 3];
-            ASSERT_LE(distance({p[0], p[1], p[2]}, kWindow), 3) << "sky seam at " << x << "," << y;
-        }
+    for (const auto& [file, scale] : {std::pair {"A2.jpg", 1}, std::pair {"A2@2x.jpg", 2}, std::pair {"A2@3x.jpg", 3}}) {
+        const JpegMarkers m = scanJpeg(readBytes(file));
+        EXPECT_EQ(m.frames, std::vector<int> {0xc0}) << file << ": one baseline frame, not progressive";
+        const DecodedJpeg town = decodeJpeg(readBytes(file));
+        ASSERT_EQ(town.width, 641 * scale) << file;
+        ASSERT_EQ(town.height, 451 * scale) << file;
+        EXPECT_FALSE(town.multiScan);
+        ASSERT_EQ(town.rgb.size(), size_t(town.width) * town.height * 3);
+        for (int y = 0; y < 3 * scale; ++y)
+            for (int x = 0; x < town.width; ++x) {
+                const unsigned char* p = &town.rgb[(size_t(y) * town.width + x) * 3];
+                ASSERT_LE(distance({p[0], p[1], p[2]}, kWindow), 3) << file << ": sky seam at " << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

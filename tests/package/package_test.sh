@@ -93,6 +93,10 @@ grep -E "^-rwxr-sr-x root/games .* \.$helper\$" "$work/contents.txt" >/dev/null 
 ! grep -F ' ./var/' "$work/contents.txt" || fail "the package ships files under /var, which dpkg would replace and delete"
 grep -F ' ./usr/share/games/flurrybash/A2.jpg' "$work/contents.txt" >/dev/null ||
     fail "the pictures are not under /usr/share/games/flurrybash"
+for drawing in A2@2x.jpg A2@3x.jpg H1@2x.png H1@3x.png; do
+    grep -F " ./usr/share/games/flurrybash/$drawing" "$work/contents.txt" >/dev/null ||
+        fail "the drawing $drawing for scaled screens is not beside the pictures"
+done
 
 echo "== installing"
 apt-get install -y -qq "$deb" >"$ARTIFACTS/install.log" 2>&1 || {

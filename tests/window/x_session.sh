@@ -15,10 +15,12 @@ stop_session() {
 }
 trap stop_session EXIT
 
+# Starts the X server, with a screen of $1 (WIDTHxHEIGHT, 1024x768 unless
+# given), and the window manager.
 start_x() {
-    local fd_file
+    local screen=${1:-1024x768} fd_file
     fd_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$fd_file" 2>/dev/null &
     session_pids+=($!)
     for _ in $(seq 100); do [[ -s "$fd_file" ]] && break; sleep 0.1; done
     export DISPLAY=":$(head -n1 "$fd_file")"

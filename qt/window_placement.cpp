@@ -1,0 +1,89 @@
+#include "qt/window_placement.h"
+
+#include <algorithm>
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+int placeAlong(int start, int size, int availableStart, int availableSize) {
+    if (size > availableSize) return availableStart;
+    return std::clamp(start, availableStart, availableStart + availableSize - size);
+}
+
+QRect availableAround(const QRect& frame) {
+    const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Checks the window whenever it moves or changes size while the window
+// manager frames and places it, which may take several steps, the last of
+// which may move it off the screen when its first frame did not fit; then
+// stops looking: from then on where the window is is the player's choice.
+class FramedCheck : public QObject {
+public:
+    explicit FramedCheck(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+        if (QWindow* handle = window.windowHandle()) handle->installEventFilter(this);
+    }
+
+    static void place(QWidget& window, const QRect& frame) {
+        const QRect available = availableAround(frame);
+        if (available.isEmpty()) return;
+        const QPoint place = placeWhole(frame, available);
+        if (place != frame.topLeft()) window.move(place);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize) return false;
+        const QWindow* handle = window_.windowHandle();
+        if (!handle || !handle->isExposed()) return false;
+        if (!settling_) {
+            settling_ = true;
+            QTimer::singleShot(kSettleMs, this, [this] {
+                checkSoon();
+                QTimer::singleShot(0, this, [this] { deleteLater(); });
+            });
+        }
+        checkSoon();
+        return false;
+    }
+
+private:
+    static constexpr int kSettleMs = 1000;
+
+    // The toolkit finishes taking a new frame into account in the events
+    // that follow the one that brought it.
+    void checkSoon() {
+        QTimer::singleShot(0, this, [this] {
+            // The window's own frame margins are read afresh; the widget's
+            // copy of them may date from before the frame came.
+            if (const QWindow* handle = window_.windowHandle()) place(window_, handle->frameGeometry());
+        });
+    }
+
+    QWidget& window_;
+    bool settling_ = false;
+};
+
+}  // namespace
+
+QPoint placeWhole(const QRect& designed, const QRect& available) {
+    return {placeAlong(designed.left(), designed.width(), available.left(), available.width()),
+            placeAlong(designed.top(), designed.height(), available.top(), available.height())};
+}
+
+void keepWholeOnScreen(QWidget& window) {
+    // Before the window is framed its size is its whole outer size; the frame
+    // it gets later is taken out of its client area, not added around it.
+    FramedCheck::place(window, QRect(window.pos(), window.size()));
+    new FramedCheck(window);
+}

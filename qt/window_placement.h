@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+class QWidget;
+
+// Where a window whose frame would lie at `designed` goes on a screen whose
+// free area (panels excluded) is `available`: where it is, when it is whole
+// there; otherwise the nearest place where it is whole; along a side where
+// it cannot be whole, at the area's edge, so that its top-left corner is on
+// the screen. Gives the frame's new top-left corner.
+QPoint placeWhole(const QRect& designed, const QRect& available);
+
+// Keeps `window`, about to be shown at its designed place with its outer size,
+// whole on its screen: moves it now if needed, and checks once more when the
+// window manager has framed it.
+void keepWholeOnScreen(QWidget& window);

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# How long the real program takes to show its title screen, against a bare Qt
+# window of the same size, and how much memory it holds on the title screen
+# and the player-select screen, at the scale factors given. Runs under its own
+# Xvfb and openbox; not a test, a measurement.
+#
+#   scripts/bench-startup.sh [BUILD_DIR] [SCALE...]
+#
+# BUILD_DIR defaults to build/test, the scales to 1 and 2. Each start is timed
+# from launch to the first painted pixel of the window, ten times; the median
+# is shown.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build/test}")
+shift || true
+scales=("$@")
+[[ ${#scales[@]} -gt 0 ]] || scales=(1 2)
+export GAME=$build/flurrybash
+bare=$build/tests/qt/bare_window
+export ARTIFACTS=${ARTIFACTS:-$(mktemp -d)}
+runs=${RUNS:-10}
+source tests/window/x_session.sh
+start_x 1920x1200
+
+now_us() { echo $(($(date +%s%N) / 1000)); }
+
+# Sets MS to the milliseconds from launching $@ to the first pixel of its
+# window that is not the black of an unpainted X window, and PID.
+time_to_paint() {
+    local start id colour
+    start=$(now_us)
+    "$@" >/dev/null 2>&1 &
+    PID=$!
+    while ! id=$(xdotool search --onlyvisible --name '^Frostvale : Flurrybash$' 2>/dev/null); do :; done
+    id=${id%%$'\n'*}
+    while :; do
+        colour=$(import -silent -window "$id" -crop 1x1+100+300 -depth 8 txt:- 2>/dev/null | tail -n1 || true)
+        [[ -n "$colour" && "$colour" != *"#000000"* ]] && break
+    done
+    MS=$((($(now_us) - start) / 1000))
+}
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+
+printf '%-6s %14s %14s %16s %16s\n' scale "bare window" "game" "title RSS" "select RSS"
+for scale in "${scales[@]}"; do
+    export QT_SCALE_FACTOR=$scale
+    bare_ms=() game_ms=()
+    for _ in $(seq "$runs"); do
+        time_to_paint "$bare"
+        bare_ms+=("$MS")
+        kill "$PID"; wait "$PID" 2>/dev/null || true
+        time_to_paint "$GAME"
+        game_ms+=("$MS")
+        kill "$PID"; wait "$PID" 2>/dev/null || true
+    done
+    # Memory, once the screens have been drawn.
+    "$GAME" >/dev/null 2>&1 &
+    game=$!
+    window=$(wait_for_window "Frostvale : Flurrybash")
+    sleep 2
+    title_rss=$(rss_kib "$game")
+    client_geometry "$window"
+    click_client "$(awk -v s="$scale" 'BEGIN { printf "%d", 100 * s }')" "$(awk -v s="$scale" 'BEGIN { printf "%d", 476 * s }')"
+    sleep 2
+    select_rss=$(rss_kib "$game")
+    kill "$game"; wait "$game" 2>/dev/null || true
+    printf '%-6s %11s ms %11s ms %12s KiB %12s KiB\n' "$scale" \
+        "$(printf '%s\n' "${bare_ms[@]}" | median)" "$(printf '%s\n' "${game_ms[@]}" | median)" "$title_rss" "$select_rss"
+done
