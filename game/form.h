@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/counters.h"
 #include "game/elements.h"
+#include "game/keys.h"
 #include "game/list_box.h"
 #include "game/spot_generator.h"
 #include "base/high_scores.h"
@@ -41,8 +43,18 @@ public:
     void timerTick(int timerIndex);
     void flushRepaints();
     // Runs the click handler of `e` as a click on it would, catching and
-    // reporting its failures the same way.
-    void activate(Element e) { run(specOf(e).click); }
+    // reporting its failures the same way; does nothing when `e` is hidden or
+    // disabled by now, since the press was meant for what was on screen.
+    void activate(Element e);
+
+    // Keyboard: the focus moves over what is shown, in reading order, and
+    // follows the screen as it changes. Returns false for a key that belongs
+    // to the focused edit field or list box.
+    bool keyPress(Key key);
+    std::optional<Element> focus() const { return focus_; }
+    bool focusable(Element e) const;
+    // The player put the caret into the edit field or the list box.
+    void focusNativeControl(Element e);
 
     // Forgets a press that has not been released yet.
     void cancelMouseCapture() { hold_.reset(); }
@@ -147,6 +159,11 @@ private:
     template <typename Body>
     void runReportingFailures(Body&& body);
     RefreshInputs refreshInputs() const;
+    std::vector<Element> focusOrder() const;
+    void followScreen();
+    void setFocus(std::optional<Element> e);
+    void clickAtCentreOf(Element e);
+    bool inPlay() const;
     void requestNeededTicks();
 
     void playGame(const CharacterSpec& character);
@@ -167,5 +184,7 @@ private:
     std::array<TimerState, kTimerCount> timers_;
     ListBoxLines memo1_;
     std::optional<Hold> hold_;
+    std::optional<Element> focus_;
+    std::bitset<kElementCount> focusableAtLastFlush_;
     Rect clientArea_{0, 0, 640, 560};
 };
