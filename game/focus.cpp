@@ -11,6 +11,10 @@ constexpr Element kCards[] = {Element::rc, Element::cp};
 
 constexpr Element kThrowTargets[] = {Element::HB1, Element::HB2, Element::HB3};
 
+// How far back a key's own time is believed: further, its clock is not the
+// tick counter's, and the key counts as pressed when it arrives.
+constexpr int32_t kKeyTimeTrustedMs = 2000;
+
 bool isCard(Element e) { return std::find(std::begin(kCards), std::end(kCards), e) != std::end(kCards); }
 
 bool isNativeControl(Element e) {
@@ -91,7 +95,17 @@ void TForm1::followScreen() {
 void TForm1::setFocus(std::optional<Element> e) {
     if (focus_ == e) return;
     focus_ = e;
+    focusSince_ = host_.tickCount();
     view_.focusChanged();
+}
+
+// A key that went down before the focus came where it is now was meant for
+// what had the focus then: pressing SAVE SCORE twice must not press REPLAY!,
+// which takes the focus as soon as the score is saved.
+bool TForm1::pressedBeforeFocusCame(std::optional<uint32_t> pressedAt) const {
+    if (!pressedAt) return false;
+    const auto ahead = static_cast<int32_t>(focusSince_ - *pressedAt);
+    return ahead > 0 && ahead <= kKeyTimeTrustedMs;
 }
 
 void TForm1::focusNativeControl(Element e) {
@@ -113,7 +127,7 @@ void TForm1::clickAtCentreOf(Element e) {
         run(&TForm1::FormClick);
 }
 
-bool TForm1::keyPress(Key key) {
+bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt) {
     switch (key) {
     case Key::Tab:
     case Key::BackTab: {
@@ -130,6 +144,7 @@ bool TForm1::keyPress(Key key) {
     case Key::Space:
         if (!focus_) return true;
         if (isNativeControl(*focus_)) return false;
+        if (pressedBeforeFocusCame(pressedAt)) return true;
         if (specOf(*focus_).kind == ElementKind::HitZone)
             clickAtCentreOf(*focus_);
         else

@@ -49,8 +49,9 @@ public:
 
     // Keyboard: the focus moves over what is shown, in reading order, and
     // follows the screen as it changes. Returns false for a key that belongs
-    // to the focused edit field or list box.
-    bool keyPress(Key key);
+    // to the focused edit field or list box. `pressedAt`, on the clock of
+    // Host::tickCount, is when the key went down, where known.
+    bool keyPress(Key key, std::optional<uint32_t> pressedAt = std::nullopt);
     std::optional<Element> focus() const { return focus_; }
     bool focusable(Element e) const;
     // The player put the caret into the edit field or the list box.
@@ -164,6 +165,7 @@ private:
     void setFocus(std::optional<Element> e);
     void clickAtCentreOf(Element e);
     bool inPlay() const;
+    bool pressedBeforeFocusCame(std::optional<uint32_t> pressedAt) const;
     void requestNeededTicks();
 
     void playGame(const CharacterSpec& character);
@@ -185,6 +187,7 @@ private:
     ListBoxLines memo1_;
     std::optional<Hold> hold_;
     std::optional<Element> focus_;
+    uint32_t focusSince_ = 0;
     std::bitset<kElementCount> focusableAtLastFlush_;
     Rect clientArea_{0, 0, 640, 560};
 };

@@ -88,6 +88,7 @@ FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures)
     memo1_->setAccessibleName(QStringLiteral("High scores"));
     memo1_->hide();
     setTabOrder(edit1_, memo1_);
+    setUpKeyboard();
 }
 
 // Whatever assistive technology asks while the window is torn down finds no
@@ -148,6 +149,7 @@ void FormWidget::nativeControlChanged(int elementIndex) {
 
 void FormWidget::drawnStateChanged(int elementIndex) {
     announceDrawnChange(*this, static_cast<Element>(elementIndex));
+    updateFocusRing();
 }
 
 bool FormWidget::event(QEvent* event) {
@@ -156,6 +158,7 @@ bool FormWidget::event(QEvent* event) {
         if (form_) form_->flushRepaints();
         return true;
     }
+    if (takeTab(event)) return true;
     return QWidget::event(event);
 }
 
@@ -182,6 +185,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
             if (!firstFailure) firstFailure = std::current_exception();
         }
     }
+    paintFocusRing(painter, area);
     if (firstFailure) reportPaintFailure(firstFailure);
 }
 
@@ -218,6 +222,7 @@ void FormWidget::reportPaintFailure(std::exception_ptr failure) {
 }
 
 void FormWidget::mousePressEvent(QMouseEvent* event) {
+    useKeyboard(false);
     if (event->button() == Qt::LeftButton && form_)
         form_->mousePress(event->position().toPoint().x(), event->position().toPoint().y());
 }

@@ -177,6 +177,8 @@ TEST(LatePress, saveScorePressedTwiceSavesOneLine) {
          [](VirtualHost& host, uint64_t t) { host.keyAt(t, Key::Enter), host.keyAt(t, Key::Enter); }},
         {"Enter and Space within one dispatch",
          [](VirtualHost& host, uint64_t t) { host.keyAt(t, Key::Enter), host.keyAt(t, Key::Space); }},
+        {"Enter twice 12 ms apart, each passed on 30 ms late by a screen reader, after the save",
+         [](VirtualHost& host, uint64_t t) { host.keyAt(t + 30, Key::Enter, t), host.keyAt(t + 60, Key::Enter, t + 12); }},
         {"two accessibility presses queued together",
          [](VirtualHost& host, uint64_t t) {
              host.at(t, [&host] { host.form().activate(E::Label10); });
@@ -205,6 +207,40 @@ TEST(LatePress, saveScorePressedTwiceSavesOneLine) {
         EXPECT_EQ(dir.read("save.txt"), "Playe   40\r\n") << c.what;
         EXPECT_TRUE(form.visible(E::Memo1)) << c.what;
         EXPECT_EQ(form.focus(), E::Label8) << c.what << ": the saved-score view starts on REPLAY!";
+        EXPECT_FALSE(form.visible(E::Label14)) << c.what << ": the second press did not reach REPLAY!";
+    }
+}
+
+// A key is meant for what had the focus when it went down; a key pressed on
+// the new focus, however soon, presses it.
+TEST(LatePress, aKeyCountsForTheElementThatHadTheFocusWhenItWentDown) {
+    struct Case {
+        const char* what;
+        uint64_t pressedAt;
+        bool replayed;
+    };
+    const Case cases[] = {
+        {"pressed before SAVE SCORE's press reached the game", 15, false},
+        {"pressed the moment the focus came to REPLAY!", 20, true},
+        {"pressed after the focus came to REPLAY!", 25, true},
+        {"stamped by a clock that is not the tick counter's, far ahead", 60000, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        VirtualHost host(100000);
+        TForm1& form = host.form();
+        form.scoreFilePath = dir.write("save.txt", "");
+        host.at(5, [&] {
+            form.Label8Click();
+            for (Element e : {E::Label14, E::cp, E::rc}) form.hide(e);
+            for (Element e : {E::Label4, E::cp2, E::Label8, E::Label9, E::Edit1, E::Label10}) form.show(e);
+        });
+        host.keyAt(10, Key::Tab);
+        host.keyAt(20, Key::Enter);
+        host.keyAt(40, Key::Enter, c.pressedAt);
+        host.runUntil(100);
+        EXPECT_EQ(form.visible(E::Label14), c.replayed) << c.what;
+        EXPECT_EQ(dir.read("save.txt"), "Playe   0\r\n") << c.what;
     }
 }
 

@@ -38,8 +38,9 @@ public:
     void clickAt(uint64_t ms, int x, int y) { pressAt(ms, x, y), releaseAt(ms, x, y); }
     void clickAt(uint64_t ms, Element e);
     void closeAt(uint64_t ms);
-    // A key the game acts on, pressed at `ms`.
-    void keyAt(uint64_t ms, Key key);
+    // A key the game acts on, delivered at `ms`; pressed then, or at
+    // `pressedAt` when it reaches the window later, as through a screen reader.
+    void keyAt(uint64_t ms, Key key, std::optional<uint64_t> pressedAt = std::nullopt);
     // Runs `probe` as an event of its own at `ms`, as input would be.
     void at(uint64_t ms, std::function<void()> probe);
 
@@ -86,6 +87,7 @@ private:
         int y = 0;
         std::function<void()> probe;
         Key key = Key::Enter;
+        uint64_t pressedAt = 0;
     };
     // A switched-on timer keeps its rhythm whether or not a tick is asked
     // for, so that an asked-for tick comes when a timer ticking all along
