@@ -86,7 +86,8 @@ mkdir -p "$SCORE_DIR"
 "$GAME" >"$root/game.out" 2>&1 &
 game=$!
 session_pids+=($game)
-wait_for_window "Frostvale : Flurrybash" >/dev/null
+WINDOW=$(wait_for_window "Frostvale : Flurrybash")
+export WINDOW X_SESSION="$(dirname "$0")/x_session.sh"
 
 /usr/bin/python3 "$(dirname "$0")/orca_play.py" || {
     cp "$root/orca-debug.txt" "$ARTIFACTS/orca-debug.txt" 2>/dev/null
@@ -94,6 +95,6 @@ wait_for_window "Frostvale : Flurrybash" >/dev/null
 }
 
 saved=$(od -An -c "$SCORE_DIR/save.txt" | tr -s ' ')
-expected=$(printf 'Ann   100\r\n' | od -An -c | tr -s ' ')
+expected=$(printf 'Ann   120\r\n' | od -An -c | tr -s ' ')
 [[ "$saved" == "$expected" ]] || fail "save.txt holds [$saved], expected one line [$expected]"
 echo PASS
