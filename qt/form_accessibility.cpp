@@ -339,10 +339,12 @@ public:
     }
 
     // Tells the reader where the keyboard focus is: on a painted element, or
-    // on the window itself when nothing in it can be pressed.
+    // on the rest when nothing in it can be pressed. Unlike other news, this
+    // goes out before the reader has asked for the children: it is what the
+    // reader says first when the window opens.
     void announceFocus() {
         const TForm1* model = formWidget()->form();
-        if (!model) return;
+        if (!model || (elements_.empty() && !announcementReceiver && !QAccessible::isActive())) return;
         const std::optional<Element> focus = model->focus();
         if (focus && specOf(*focus).kind != ElementKind::EditField && specOf(*focus).kind != ElementKind::ListBox) {
             for (ElementAccessible* child : elements()) {

@@ -118,9 +118,11 @@ void FormWidget::focusChanged() {
     const std::optional<Element> focus = form_->focus();
     QWidget* control = focus == Element::Edit1 ? static_cast<QWidget*>(edit1_)
                        : focus == Element::Memo1 ? static_cast<QWidget*>(memo1_) : nullptr;
+    // The window's focus widget, not only the focused one: a window that is
+    // not active gives the keys back to it when it becomes active again.
     if (control) {
-        if (keyboardUsed_ && control->isVisible() && !control->hasFocus()) control->setFocus(Qt::TabFocusReason);
-    } else if (edit1_->hasFocus() || memo1_->hasFocus()) {
+        if (keyboardUsed_ && control->isVisible() && focusWidget() != control) control->setFocus(Qt::TabFocusReason);
+    } else if (focusWidget() == edit1_ || focusWidget() == memo1_) {
         setFocus(Qt::OtherFocusReason);
     }
     announceFocus(*this);
