@@ -220,7 +220,7 @@ private:
 // is part of what is shown, so reviews of the screen leave them out.
 class WindowPart : public QAccessibleInterface {
 public:
-    // A notice of the heading `element`, or the rest where `element` is empty.
+    // The notice of `heading`, or the rest where there is none.
     WindowPart(FormWidget* widget, std::optional<Element> heading)
         : widget_(widget), heading_(heading), role_(heading ? QAccessible::Notification : QAccessible::Client) {}
 
