@@ -105,12 +105,16 @@ def main():
     key("Tab")
     speech.wait_for("EXIT", r"^EXIT push button", 10)
     # "Once a key has been used, a ring around the focused element shows where the focus is."
-    time.sleep(0.3)
-    ring = subprocess.run(["bash", "-c", 'source "$0"; client_geometry "$1"; shot=$(screenshot_client "$1" orca-ring.png); '
-                           'pixel "$shot" 240 452', os.environ["X_SESSION"], os.environ["WINDOW"]],
-                          check=True, capture_output=True, text=True).stdout.strip()
-    if ring != "16,24,64":
-        fail(f"no focus ring above EXIT: the pixel there is {ring}")
+    deadline = time.monotonic() + 5
+    while True:
+        ring = subprocess.run(["bash", "-c", 'source "$0"; shot=$(screenshot_client "$1" orca-ring.png); '
+                               'pixel "$shot" 240 452', os.environ["X_SESSION"], os.environ["WINDOW"]],
+                              check=True, capture_output=True, text=True).stdout.strip()
+        if ring == "16,24,64":
+            break
+        if time.monotonic() > deadline:
+            fail(f"no focus ring above EXIT: the pixel there is {ring}")
+        time.sleep(0.2)
     key("Tab")
     speech.wait_for("HIGHSCORES", r"^HIGHSCORES push button", 10)
     # "Enter or Space presses the focused command or card."

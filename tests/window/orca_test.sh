@@ -97,4 +97,8 @@ export WINDOW X_SESSION="$(dirname "$0")/x_session.sh"
 saved=$(od -An -c "$SCORE_DIR/save.txt" | tr -s ' ')
 expected=$(printf 'Ann   120\r\n' | od -An -c | tr -s ' ')
 [[ "$saved" == "$expected" ]] || fail "save.txt holds [$saved], expected one line [$expected]"
+
+kill -TERM "$game"
+wait_for_exit "$game" 30
+[[ $EXIT_STATUS == 0 ]] || fail "exit status $EXIT_STATUS after SIGTERM: $(cat "$root/game.out")"
 echo PASS
