@@ -7,24 +7,62 @@ one thrown at with Return as soon as its spot is heard, the first of round two
 by its number key, a name, SAVE SCORE by Return twice.
 Checks every sentence of the README's "Screen readers" section on the way.
 Waits are generous, for a shared slow machine; only the spot's own speed is
-measured, because a hippie of round one is up for 1.8 s.
+measured, from the focus event on the accessibility bus to the utterance,
+because a hippie of round one is up for 1.8 s.
 """
 
 import os
 import re
 import subprocess
 import sys
+import threading
 import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 SPEECH = os.environ["SPEECH"]
 SPOTS = ("Lower left", "Upper left", "Middle")
-# The first game after start shows round one's hippies at these spots, from
-# 3.7 s after the card is chosen and every 2 s (cp).
+# The first game after start shows round one's hippies at these spots.
 ROUND_ONE = ("Lower left", "Lower left", "Middle", "Lower left", "Lower left",
              "Middle", "Lower left", "Lower left", "Upper left", "Upper left")
-FIRST_HIPPIE_S = 3.7
-HIPPIE_PERIOD_S = 2.0
 SPOKEN_WITHIN_S = 0.3
+
+
+class FocusWatch:
+    """When the game moved its focus to each spot, as the accessibility bus
+    delivered it: the moment its hippie came up, on the clock the speech file
+    uses, to measure Orca against."""
+
+    def __init__(self):
+        self.times = []
+        self._lock = threading.Lock()
+        self._listener = Atspi.EventListener.new(self._heard)
+        self._listener.register("object:state-changed:focused")
+        threading.Thread(target=Atspi.event_main, daemon=True).start()
+
+    def _heard(self, event):
+        now = time.time()
+        try:
+            if event.detail1 and event.source.get_name() in SPOTS:
+                with self._lock:
+                    self.times.append(now)
+        except Exception:  # a source gone by now tells nothing
+            pass
+
+    def spot(self, index, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            with self._lock:
+                if len(self.times) > index:
+                    return self.times[index]
+            time.sleep(0.01)
+        fail(f"the bus never told of the focus on hippie {index}'s spot")
 
 
 def fail(message):
@@ -95,6 +133,7 @@ def check_every_readme_sentence_is_here():
 def main():
     # "The game can be played with the keyboard alone while a screen reader such as Orca speaks."
     check_every_readme_sentence_is_here()
+    focus = FocusWatch()
     speech = Speech()
     # "When the window opens, Orca says its title and then START!, the command the focus is on."
     speech.wait_for("the window's title", r"^Frostvale : Flurrybash frame", 30)
@@ -140,7 +179,6 @@ def main():
     key("Tab")
     speech.wait_for("the cp card again", r"^cp push button", 10)
     key("Return")
-    chosen = time.time()
     # "The banners before each round are read out."
     speech.wait_for("round one's banner", r"THROW SNOWBALLS AT THEM!", 10)
     print("started a game with cp by Tab and Return")
@@ -153,10 +191,7 @@ def main():
         spot = text[: -len(" push button")].strip()
         if spot != expected:
             fail(f"hippie {i} was said to be at {spot!r}; it comes up at {expected!r}")
-        # The card's Return reached the game after `chosen`, so this bounds
-        # the time from the hippie coming up to its spot being spoken.
-        late = stamp - (chosen + FIRST_HIPPIE_S + HIPPIE_PERIOD_S * i)
-        slowest = max(slowest, late)
+        slowest = max(slowest, stamp - focus.spot(i, 5))
     # "During play, flat review reads the counters: snowballs, hippies, score."
     time.sleep(0.5)
     key("Insert+KP_Home")
