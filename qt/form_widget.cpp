@@ -131,7 +131,7 @@ void FormWidget::nativeControlChanged(int elementIndex) {
     if (!form_) return;
     const auto element = static_cast<Element>(elementIndex);
     if (element == Element::Edit1) {
-        edit1_->setVisible(form_->visible(element));
+        showNativeControl(edit1_, form_->visible(element));
         return;
     }
     const std::vector<std::string>& lines = form_->memo1().lines();
@@ -144,7 +144,7 @@ void FormWidget::nativeControlChanged(int elementIndex) {
         memo1_->setPlainText(joined);
         syncingListBox_ = false;
     }
-    memo1_->setVisible(form_->visible(element));
+    showNativeControl(memo1_, form_->visible(element));
 }
 
 void FormWidget::drawnStateChanged(int elementIndex) {

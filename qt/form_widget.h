@@ -53,6 +53,7 @@ private:
     void fitOuterSizeToFrame();
     void syncListBoxFromPlayer();
     void setUpKeyboard();
+    void showNativeControl(QWidget* control, bool visible);
     bool takeTab(QEvent* event);
     void useKeyboard(bool used);
     void updateFocusRing();

@@ -2,6 +2,7 @@
 // the focus the game keeps, and the focus ring.
 #include <optional>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 
 #include "game/form.h"
+#include "qt/atspi_visible_state.h"
 #include "qt/form_accessibility.h"
 #include "qt/form_widget.h"
 
@@ -126,6 +128,14 @@ void FormWidget::focusChanged() {
         setFocus(Qt::OtherFocusReason);
     }
     announceFocus(*this);
+}
+
+// The toolkit tells a reader only that the control is showing; one that read
+// it while hidden also needs to hear that it is visible before it reviews it.
+void FormWidget::showNativeControl(QWidget* control, bool visible) {
+    if (control->isVisible() == visible) return;
+    control->setVisible(visible);
+    if (QAccessible::isActive()) sendVisibleStateChange(QAccessible::queryAccessibleInterface(control), visible);
 }
 
 void FormWidget::useKeyboard(bool used) {
