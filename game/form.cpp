@@ -112,6 +112,7 @@ void TForm1::flushRepaints() {
         last = {now.visible, now.rect, now.text};
         view_.drawnStateChanged(static_cast<int>(i));
     }
+    followScreen();
 }
 
 void TForm1::setVisible(Element e, bool visible) {
@@ -121,7 +122,14 @@ void TForm1::setVisible(Element e, bool visible) {
     markDirty(e);
 }
 
-void TForm1::setEnabled(Element e, bool enabled) { state(e).enabled = enabled; }
+// An enabled hit zone takes the focus, so a change of the flag is a change of
+// what the keyboard reaches, though nothing is drawn differently.
+void TForm1::setEnabled(Element e, bool enabled) {
+    ElementState& s = state(e);
+    if (s.enabled == enabled) return;
+    s.enabled = enabled;
+    markDirty(e);
+}
 
 void TForm1::setText(Element e, std::string text) {
     ElementState& s = state(e);

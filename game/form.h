@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/counters.h"
 #include "game/elements.h"
+#include "game/keys.h"
 #include "game/list_box.h"
 #include "game/spot_generator.h"
 #include "base/high_scores.h"
@@ -41,8 +43,19 @@ public:
     void timerTick(int timerIndex);
     void flushRepaints();
     // Runs the click handler of `e` as a click on it would, catching and
-    // reporting its failures the same way.
-    void activate(Element e) { run(specOf(e).click); }
+    // reporting its failures the same way; does nothing when `e` is hidden or
+    // disabled by now, since the press was meant for what was on screen.
+    void activate(Element e);
+
+    // Keyboard: the focus moves over what is shown, in reading order, and
+    // follows the screen as it changes. Returns false for a key that belongs
+    // to the focused edit field or list box. `pressedAt`, on the clock of
+    // Host::tickCount, is when the key went down, where known.
+    bool keyPress(Key key, std::optional<uint32_t> pressedAt = std::nullopt);
+    std::optional<Element> focus() const { return focus_; }
+    bool focusable(Element e) const;
+    // The player put the caret into the edit field or the list box.
+    void focusNativeControl(Element e);
 
     // Forgets a press that has not been released yet.
     void cancelMouseCapture() { hold_.reset(); }
@@ -149,6 +162,12 @@ private:
     template <typename Body>
     void runReportingFailures(Body&& body);
     RefreshInputs refreshInputs() const;
+    std::vector<Element> focusOrder() const;
+    void followScreen();
+    void setFocus(std::optional<Element> e);
+    void clickAtCentreOf(Element e);
+    bool inPlay() const;
+    bool pressedBeforeFocusCame(std::optional<uint32_t> pressedAt) const;
     void requestNeededTicks();
 
     void playGame(const CharacterSpec& character);
@@ -171,5 +190,8 @@ private:
     ListBoxLines memo1_;
     std::optional<Hold> hold_;
     bool saveInFlight_ = false;
+    std::optional<Element> focus_;
+    uint32_t focusSince_ = 0;
+    std::bitset<kElementCount> focusableAtLastFlush_;
     Rect clientArea_{0, 0, 640, 560};
 };

@@ -72,4 +72,7 @@ public:
     // visibility, box or text. Called once per element and flush, and only
     // for real differences.
     virtual void drawnStateChanged(int elementIndex) = 0;
+
+    // TForm1::focus names another element, or none.
+    virtual void focusChanged() {}
 };

@@ -1,5 +1,6 @@
 #include "qt/form_accessibility.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <QWindow>
 
 #include "game/form.h"
+#include "qt/atspi_visible_state.h"
 #include "qt/form_widget.h"
 
 namespace {
@@ -27,23 +29,33 @@ struct PictureAccess {
 };
 
 // Pictures without a row here are only decoration: the sky, the strip behind
-// the counters and the throwing hand.
+// the counters and the throwing hand. A spot is said by its name alone: a
+// hippie is up for less than two seconds.
 constexpr PictureAccess kPictureAccess[] = {
     {E::A2, QAccessible::Graphic, "Snowy town", "The town where the hippies come up"},
     {E::H1, QAccessible::Graphic, "Hippie at the lower left", "A hippie is up at the lower left"},
-    {E::HB1, QAccessible::Button, "Lower left", "Throw at the hippie at the lower left"},
+    {E::HB1, QAccessible::Button, "Lower left", ""},
     {E::splash1, QAccessible::Graphic, "Hit at the lower left", "A snowball splashes at the lower left"},
     {E::h3, QAccessible::Graphic, "Hippie in the middle", "A hippie is up in the middle"},
-    {E::HB3, QAccessible::Button, "Middle", "Throw at the hippie in the middle"},
+    {E::HB3, QAccessible::Button, "Middle", ""},
     {E::splash3, QAccessible::Graphic, "Hit in the middle", "A snowball splashes in the middle"},
     {E::rc, QAccessible::Button, "rc", "Play as rc, the kid in the red bobble hat"},
     {E::cp, QAccessible::Button, "cp", "Play as cp, the kid in the green hooded parka"},
     {E::rc2, QAccessible::Graphic, "rc", "rc, the kid in the red bobble hat"},
     {E::cp2, QAccessible::Graphic, "cp", "cp, the kid in the green hooded parka"},
     {E::h2, QAccessible::Graphic, "Hippie at the upper left", "A hippie is up at the upper left"},
-    {E::HB2, QAccessible::Button, "Upper left", "Throw at the hippie at the upper left"},
+    {E::HB2, QAccessible::Button, "Upper left", ""},
     {E::splash2, QAccessible::Graphic, "Hit at the upper left", "A snowball splashes at the upper left"},
 };
+
+// The labels that name a screen or a stage of the game. A screen reader
+// ignores labels that come and go, so each is read out as a notice as it
+// appears; the counters are left to be read on request.
+constexpr Element kHeadings[] = {E::Label14, E::Label12, E::Label11, E::Label6, E::Label4, E::Label13};
+
+bool isHeading(Element element) {
+    return std::find(std::begin(kHeadings), std::end(kHeadings), element) != std::end(kHeadings);
+}
 
 const PictureAccess* pictureAccess(Element element) {
     for (const PictureAccess& row : kPictureAccess)
@@ -122,6 +134,8 @@ public:
         }
         s.invisible = !model->visible(element_) || !widget_->isVisible();
         s.disabled = !model->enabled(element_);
+        s.focusable = model->focusable(element_);
+        s.focused = model->focus() == element_;
         return s;
     }
 
@@ -152,10 +166,16 @@ public:
 
     Element element() const { return element_; }
 
-    void announceChanges() {
+    // Returns whether this is a heading that has just come into view.
+    bool announceChanges() {
         const Announced now = current();
+        const bool newHeading = isHeading(element_) && now.visible && !now.name.isEmpty() &&
+                                (!announced_.visible || now.name != announced_.name);
         if (now.visible != announced_.visible) {
             send(this, now.visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+            // A reader that read this object while it was hidden keeps it out
+            // of its reviews until told it is visible as well as showing.
+            if (!announcementReceiver) sendVisibleStateChange(this, now.visible);
         } else if (now.visible && now.name != announced_.name) {
             send(this, QAccessible::NameChanged);
         }
@@ -166,6 +186,7 @@ public:
             send(event);
         }
         announced_ = now;
+        return newHeading;
     }
 
 private:
@@ -191,8 +212,65 @@ private:
     Announced announced_;
 };
 
+// A part of the window that is no element. A notice reads out the heading
+// of a screen or a banner as it appears: a notice is what a screen reader
+// speaks when it comes into view. The rest is where the keyboard focus is
+// while nothing can be pressed, between two hippies: a reader says nothing
+// about it, and a spot that comes up twice in a row is news each time. Neither
+// is part of what is shown, so reviews of the screen leave them out.
+class WindowPart : public QAccessibleInterface {
+public:
+    // The notice of `heading`, or the rest where there is none.
+    WindowPart(FormWidget* widget, std::optional<Element> heading)
+        : widget_(widget), heading_(heading), role_(heading ? QAccessible::Notification : QAccessible::Client) {}
+
+    std::optional<Element> heading() const { return heading_; }
+
+    bool isValid() const override { return widget_ && widget_->form(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return widget_ ? widget_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(widget_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override { return role_; }
+    // Each heading has a notice of its own, named by the label as it reads
+    // now: a reader that asks late still hears the right one.
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || !heading_ || !isValid()) return {};
+        return labelName(widget_->form()->text(*heading_));
+    }
+    QRect rect() const override { return {}; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = true;
+        if (role_ == QAccessible::Client && isValid()) {
+            s.focusable = true;
+            s.focused = !widget_->form()->focus();
+        }
+        return s;
+    }
+
+    // A notice is read each time it comes into view, so one that is up
+    // already goes away first.
+    void announce() {
+        if (shown_) send(this, QAccessible::ObjectHide);
+        send(this, QAccessible::ObjectShow);
+        shown_ = true;
+    }
+
+private:
+    QPointer<FormWidget> widget_;
+    std::optional<Element> heading_;
+    QAccessible::Role role_;
+    bool shown_ = false;
+};
+
 // The window: its painted elements first, in stacking order, then the native
-// edit field and list box the toolkit already describes.
+// edit field and list box the toolkit already describes, then the notices
+// and the rest.
 class FormAccessible : public QAccessibleWidget {
 public:
     explicit FormAccessible(FormWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
@@ -202,22 +280,38 @@ public:
     }
 
     int childCount() const override {
-        return static_cast<int>(elements().size()) + QAccessibleWidget::childCount();
+        const int painted = static_cast<int>(elements().size());
+        return painted + QAccessibleWidget::childCount() + static_cast<int>(parts_.size());
     }
 
     QAccessibleInterface* child(int index) const override {
         const auto& own = elements();
         if (index < 0) return nullptr;
         if (index < static_cast<int>(own.size())) return own[static_cast<size_t>(index)];
-        return QAccessibleWidget::child(index - static_cast<int>(own.size()));
+        const int native = index - static_cast<int>(own.size());
+        if (native < QAccessibleWidget::childCount()) return QAccessibleWidget::child(native);
+        const auto part = static_cast<size_t>(native - QAccessibleWidget::childCount());
+        return part < parts_.size() ? parts_[part] : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override {
         const auto& own = elements();
         for (size_t i = 0; i < own.size(); ++i)
             if (own[i] == child) return static_cast<int>(i);
+        for (size_t i = 0; i < parts_.size(); ++i)
+            if (child && child == parts_[i])
+                return static_cast<int>(own.size()) + QAccessibleWidget::childCount() + static_cast<int>(i);
         const int native = QAccessibleWidget::indexOfChild(child);
         return native < 0 ? -1 : native + static_cast<int>(own.size());
+    }
+
+    QAccessibleInterface* focusChild() const override {
+        const TForm1* model = formWidget()->form();
+        if (!model) return QAccessibleWidget::focusChild();
+        if (!model->focus()) return rest();
+        for (ElementAccessible* child : elements())
+            if (child->element() == *model->focus()) return child;
+        return QAccessibleWidget::focusChild();
     }
 
     // The topmost showing child at a screen point: the native controls lie
@@ -236,9 +330,30 @@ public:
 
     // Only objects a reader has been given can be news to it.
     void announce(Element element) {
-        for (ElementAccessible* child : elements_)
-            if (child->element() == element || specOf(child->element()).kind == ElementKind::HitZone)
-                child->announceChanges();
+        for (ElementAccessible* child : elements_) {
+            if (child->element() != element && specOf(child->element()).kind != ElementKind::HitZone) continue;
+            if (!child->announceChanges()) continue;
+            for (WindowPart* part : parts_)
+                if (part->heading() == child->element()) part->announce();
+        }
+    }
+
+    // Tells the reader where the keyboard focus is: on a painted element, or
+    // on the rest when nothing in it can be pressed. Unlike other news, this
+    // goes out before the reader has asked for the children: it is what the
+    // reader says first when the window opens.
+    void announceFocus() {
+        const TForm1* model = formWidget()->form();
+        if (!model || (elements_.empty() && !announcementReceiver && !QAccessible::isActive())) return;
+        const std::optional<Element> focus = model->focus();
+        if (focus && specOf(*focus).kind != ElementKind::EditField && specOf(*focus).kind != ElementKind::ListBox) {
+            for (ElementAccessible* child : elements()) {
+                if (child->element() != *focus) continue;
+                send(child, QAccessible::Focus);
+                return;
+            }
+        }
+        if (!focus) send(rest(), QAccessible::Focus);
     }
 
 private:
@@ -253,11 +368,17 @@ private:
                 ids_.push_back(QAccessible::registerAccessibleInterface(child));
                 elements_.push_back(child);
             }
+            for (Element heading : kHeadings) parts_.push_back(new WindowPart(formWidget(), heading));
+            parts_.push_back(new WindowPart(formWidget(), std::nullopt));
+            for (WindowPart* part : parts_) ids_.push_back(QAccessible::registerAccessibleInterface(part));
         }
         return elements_;
     }
 
+    WindowPart* rest() const { return elements().empty() ? nullptr : parts_.back(); }
+
     mutable std::vector<ElementAccessible*> elements_;
+    mutable std::vector<WindowPart*> parts_;
     mutable std::vector<QAccessible::Id> ids_;
 };
 
@@ -279,6 +400,11 @@ void installFormAccessibility() {
 void announceDrawnChange(FormWidget& widget, Element element) {
     if (auto* window = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(&widget)))
         window->announce(element);
+}
+
+void announceFocus(FormWidget& widget) {
+    if (auto* window = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(&widget)))
+        window->announceFocus();
 }
 
 void redirectAnnouncements(void (*receiver)(QAccessibleEvent* event)) { announcementReceiver = receiver; }

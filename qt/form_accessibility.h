@@ -7,7 +7,8 @@ class QAccessibleEvent;
 
 // Makes the painted elements of the window readable and pressable through the
 // platform's accessibility bus: each label, command, card, hit zone and
-// meaningful picture becomes a child of the window's accessible object.
+// meaningful picture becomes a child of the window's accessible object, and
+// the headings of screens and banners are read out as they appear.
 // Installed once; later calls do nothing.
 void installFormAccessibility();
 
@@ -15,6 +16,11 @@ void installFormAccessibility();
 // hidden, or with a new text. Sends nothing until a reader has asked for the
 // window's children, and then only what differs from what it was last told.
 void announceDrawnChange(FormWidget& widget, Element element);
+
+// Tells assistive technology where the window's keyboard focus is now:
+// the painted element TForm1::focus names, or the window itself. The edit
+// field and the list box announce their own focus.
+void announceFocus(FormWidget& widget);
 
 // Hands every announcement to `receiver` instead of the toolkit's bus, which
 // drops them on platforms without one (the offscreen platform of tests);

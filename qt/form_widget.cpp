@@ -89,6 +89,7 @@ FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures)
     memo1_->setAccessibleName(QStringLiteral("High scores"));
     memo1_->hide();
     setTabOrder(edit1_, memo1_);
+    setUpKeyboard();
 }
 
 // Whatever assistive technology asks while the window is torn down finds no
@@ -131,7 +132,7 @@ void FormWidget::nativeControlChanged(int elementIndex) {
     if (!form_) return;
     const auto element = static_cast<Element>(elementIndex);
     if (element == Element::Edit1) {
-        edit1_->setVisible(form_->visible(element));
+        showNativeControl(edit1_, form_->visible(element));
         return;
     }
     const std::vector<std::string>& lines = form_->memo1().lines();
@@ -144,11 +145,12 @@ void FormWidget::nativeControlChanged(int elementIndex) {
         memo1_->setPlainText(joined);
         syncingListBox_ = false;
     }
-    memo1_->setVisible(form_->visible(element));
+    showNativeControl(memo1_, form_->visible(element));
 }
 
 void FormWidget::drawnStateChanged(int elementIndex) {
     announceDrawnChange(*this, static_cast<Element>(elementIndex));
+    updateFocusRing();
 }
 
 bool FormWidget::event(QEvent* event) {
@@ -157,6 +159,7 @@ bool FormWidget::event(QEvent* event) {
         if (form_) form_->flushRepaints();
         return true;
     }
+    if (takeTab(event)) return true;
     return QWidget::event(event);
 }
 
@@ -183,6 +186,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
             if (!firstFailure) firstFailure = std::current_exception();
         }
     }
+    paintFocusRing(painter, area);
     if (firstFailure) reportPaintFailure(firstFailure);
 }
 
@@ -219,6 +223,7 @@ void FormWidget::reportPaintFailure(std::exception_ptr failure) {
 }
 
 void FormWidget::mousePressEvent(QMouseEvent* event) {
+    useKeyboard(false);
     if (event->button() != Qt::LeftButton || !form_) return;
     const QPoint at = windowPixelAt(event->position(), devicePixelRatio());
     form_->mousePress(at.x(), at.y());

@@ -14,8 +14,10 @@ class TForm1;
 struct ElementSpec;
 
 // The window Form1 on screen: paints the elements TForm1 holds, turns mouse
-// presses and releases into its click events, and hosts the two native
-// controls, the edit field and the list box.
+// presses and releases into its click events and keys into its key events,
+// and hosts the two native controls, the edit field and the list box. Once a
+// key has been used, a ring shows where the keyboard focus is, until the next
+// mouse press.
 class FormWidget : public QWidget, public FormView {
 public:
     FormWidget(PictureStore& pictures, Host& host);
@@ -29,6 +31,7 @@ public:
     void invalidate(const Rect& area) override;
     void nativeControlChanged(int elementIndex) override;
     void drawnStateChanged(int elementIndex) override;
+    void focusChanged() override;
 
 protected:
     bool event(QEvent* event) override;
@@ -39,12 +42,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void paintElement(QPainter& painter, const ElementSpec& row, const QRect& box);
     void reportPaintFailure(std::exception_ptr failure);
     void fitOuterSizeToFrame();
     void syncListBoxFromPlayer();
+    void setUpKeyboard();
+    void showNativeControl(QWidget* control, bool visible);
+    bool takeTab(QEvent* event);
+    void useKeyboard(bool used);
+    void updateFocusRing();
+    void paintFocusRing(QPainter& painter, const QRect& area);
 
     PictureStore& pictures_;
     Host& host_;
@@ -54,6 +67,8 @@ private:
     bool flushPosted_ = false;
     bool syncingListBox_ = false;
     bool paintFailurePending_ = false;
+    bool keyboardUsed_ = false;
+    QRect focusRing_;
 };
 
 // The label face at a character height; "Comic Sans MS" is served by a

@@ -7,6 +7,9 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -317,6 +320,13 @@ public:
         redirectAnnouncements(nullptr);
         heardEvents = nullptr;
     }
+    // What was heard about what is drawn, leaving out where the focus went.
+    std::vector<Heard> drawn() const {
+        std::vector<Heard> news;
+        for (const Heard& h : heard)
+            if (h.type != QAccessible::Focus) news.push_back(h);
+        return news;
+    }
     std::vector<Heard> heard;
 };
 
@@ -380,7 +390,7 @@ TEST(Accessibility, onlyRealChangesOfWhatIsDrawnAreAnnounced) {
         c.change(*window.form);
         EXPECT_TRUE(listener.heard.empty()) << c.what << ": nothing is announced before the repaint";
         window.form->flushRepaints();
-        EXPECT_EQ(listener.heard, c.expected) << c.what;
+        EXPECT_EQ(listener.drawn(), c.expected) << c.what;
     }
 }
 
@@ -389,9 +399,102 @@ TEST(Accessibility, noNewsIsSentBeforeAReaderHasAskedForTheWindowsChildren) {
     Listener listener;
     window.form->hide(E::Label8);
     window.form->flushRepaints();
-    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_TRUE(listener.drawn().empty());
     paintedChildren(*window.widget);
     window.form->show(E::Label8);
     window.form->flushRepaints();
-    EXPECT_EQ(listener.heard, (std::vector<Heard>{{"START!", QAccessible::ObjectShow}}));
+    EXPECT_EQ(listener.drawn(), (std::vector<Heard>{{"START!", QAccessible::ObjectShow}}));
+}
+
+// What a screen reader that keeps running acts on: the focus, each heading as
+// a notice of its own, and a quiet place for the focus between two hippies,
+// so that a spot that comes up twice in a row is news each time.
+TEST(Accessibility, aReaderHearsHeadingsAndFollowsTheFocus) {
+    LiveWindow window;
+    paintedChildren(*window.widget);
+    QAccessibleInterface* start = childNamed(*window.widget, "START!", QAccessible::Button);
+    EXPECT_TRUE(start->state().focused && start->state().focusable);
+    EXPECT_FALSE(childNamed(*window.widget, "EXIT", QAccessible::Button)->state().focused);
+    EXPECT_FALSE(childNamed(*window.widget, "FLURRYBASH", QAccessible::StaticText)->state().focusable);
+
+    Listener listener;
+    window.form->Label8Click();
+    window.form->flushRepaints();
+    std::vector<Heard> notices;
+    for (const Heard& h : listener.heard)
+        if (h.type == QAccessible::Focus || h.name == "SELECT YOUR PLAYER") notices.push_back(h);
+    EXPECT_EQ(notices, (std::vector<Heard>{{"SELECT YOUR PLAYER", QAccessible::ObjectShow},
+                                           {"SELECT YOUR PLAYER", QAccessible::ObjectShow},
+                                           {"rc", QAccessible::Focus}}))
+        << "the label shows, then its notice, then the focus goes to the first card";
+    QAccessibleInterface* notice = childNamed(*window.widget, "SELECT YOUR PLAYER", QAccessible::Notification);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->state().invisible) << "a notice is no part of what flat review shows";
+
+    const auto hippie = [&](bool up) {
+        listener.heard.clear();
+        window.form->setVisible(E::H1, up);
+        window.form->setEnabled(E::HB1, up);
+        window.form->flushRepaints();
+        std::vector<Heard> focus;
+        for (const Heard& h : listener.heard)
+            if (h.type == QAccessible::Focus) focus.push_back(h);
+        return focus;
+    };
+    for (Element e : {E::Label14, E::cp, E::rc}) window.form->hide(e);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(hippie(true), (std::vector<Heard>{{"Lower left", QAccessible::Focus}})) << "hippie " << i;
+        EXPECT_EQ(hippie(false), (std::vector<Heard>{{"", QAccessible::Focus}})) << "hippie " << i;
+        QAccessibleInterface* rest = childNamed(*window.widget, "", QAccessible::Client);
+        ASSERT_NE(rest, nullptr);
+        EXPECT_TRUE(rest->state().focused);
+    }
+}
+
+// The ring is drawn only once a key has been used and goes at the next mouse
+// press; a mouse player never sees it.
+TEST(Accessibility, theFocusRingComesWithTheFirstKeyAndGoesWithTheMouse) {
+    LiveWindow window;
+    const auto ringPixel = [&] {
+        QCoreApplication::sendPostedEvents();
+        window.form->flushRepaints();
+        return window.widget->grab().toImage().pixelColor(240, 452);
+    };
+    const QColor before = ringPixel();
+    EXPECT_NE(before, QColor(16, 24, 64));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.widget.get(), &tab);
+    EXPECT_EQ(window.form->focus(), E::Label9);
+    EXPECT_EQ(ringPixel(), QColor(16, 24, 64)) << "the dark band of the ring above EXIT";
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(635, 100), QPointF(635, 100), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(window.widget.get(), &press);
+    EXPECT_EQ(ringPixel(), before);
+    EXPECT_EQ(window.form->focus(), E::Label9) << "the mouse hides the ring but leaves the focus";
+}
+
+// Enter on the focused command presses it, as a click; the number keys are
+// digits in the name field, not throws.
+TEST(Accessibility, keysReachTheGameAndTheNameFieldKeepsItsOwn) {
+    LiveWindow window;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.widget.get(), &enter);
+    window.form->flushRepaints();
+    EXPECT_TRUE(window.form->visible(E::Label14));
+    for (Element e : {E::Label14, E::cp, E::rc}) window.form->hide(e);
+    for (Element e : {E::Label4, E::cp2, E::Label8, E::Label9, E::Edit1, E::Label10, E::cphand}) window.form->show(e);
+    window.form->flushRepaints();
+    ASSERT_EQ(window.form->focus(), E::Edit1);
+    auto* field = window.widget->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(window.widget->focusWidget(), field) << "a key was used, so the field takes the keys";
+    window.form->counters.Snowballs = 100;
+    QKeyEvent one(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    QCoreApplication::sendEvent(field, &one);
+    EXPECT_EQ(field->text(), QStringLiteral("Player Name1"));
+    EXPECT_EQ(window.form->counters.Snowballs, 100);
+    window.form->hide(E::Edit1);
+    window.form->flushRepaints();
+    EXPECT_NE(window.widget->focusWidget(), field) << "a hidden field keeps no keys";
+    EXPECT_NE(window.form->focus(), E::Edit1);
 }

@@ -24,6 +24,9 @@ void VirtualHost::pressAt(uint64_t ms, int x, int y) { schedule({ms, Kind::Press
 void VirtualHost::doubleClickPressAt(uint64_t ms, int x, int y) { schedule({ms, Kind::DoubleClickPress, x, y, {}}); }
 void VirtualHost::releaseAt(uint64_t ms, int x, int y) { schedule({ms, Kind::Release, x, y, {}}); }
 void VirtualHost::closeAt(uint64_t ms) { schedule({ms, Kind::EndRequest, 0, 0, {}}); }
+void VirtualHost::keyAt(uint64_t ms, Key key, std::optional<uint64_t> pressedAt) {
+    schedule({ms, Kind::KeyPress, 0, 0, {}, key, pressedAt.value_or(ms)});
+}
 void VirtualHost::at(uint64_t ms, std::function<void()> probe) { schedule({ms, Kind::Probe, 0, 0, std::move(probe)}); }
 
 void VirtualHost::clickAt(uint64_t ms, Element e) {
@@ -38,6 +41,7 @@ void VirtualHost::deliver(const Scheduled& event) {
     case Kind::Release: form_->mouseRelease(event.x, event.y); break;
     case Kind::EndRequest: endRequested_ = true; break;
     case Kind::Probe: event.probe(); break;
+    case Kind::KeyPress: form_->keyPress(event.key, static_cast<uint32_t>(startTick_ + event.pressedAt)); break;
     }
 }
 

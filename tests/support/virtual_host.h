@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/form.h"
@@ -37,6 +38,9 @@ public:
     void clickAt(uint64_t ms, int x, int y) { pressAt(ms, x, y), releaseAt(ms, x, y); }
     void clickAt(uint64_t ms, Element e);
     void closeAt(uint64_t ms);
+    // A key the game acts on, delivered at `ms`; pressed then, or at
+    // `pressedAt` when it reaches the window later, as through a screen reader.
+    void keyAt(uint64_t ms, Key key, std::optional<uint64_t> pressedAt = std::nullopt);
     // Runs `probe` as an event of its own at `ms`, as input would be.
     void at(uint64_t ms, std::function<void()> probe);
 
@@ -52,6 +56,8 @@ public:
     std::vector<std::string> failureBoxes;
     std::vector<Rect> invalidated;
     std::vector<Element> drawnChanges;
+    // Where the focus went, with the millisecond it went there; empty: nowhere.
+    std::vector<std::pair<uint64_t, std::optional<Element>>> focusMoves;
     int dispatchCount = 0;
     // Ticks handed to the window's timers.
     int timerDeliveries = 0;
@@ -73,15 +79,18 @@ public:
     void invalidate(const Rect& area) override { invalidated.push_back(area); }
     void nativeControlChanged(int) override {}
     void drawnStateChanged(int elementIndex) override { drawnChanges.push_back(static_cast<Element>(elementIndex)); }
+    void focusChanged() override { focusMoves.emplace_back(now_, form_->focus()); }
 
 private:
-    enum class Kind { Press, DoubleClickPress, Release, EndRequest, Probe };
+    enum class Kind { Press, DoubleClickPress, Release, EndRequest, Probe, KeyPress };
     struct Scheduled {
         uint64_t at;
         Kind kind;
         int x = 0;
         int y = 0;
         std::function<void()> probe;
+        Key key = Key::Enter;
+        uint64_t pressedAt = 0;
     };
     // A switched-on timer keeps its rhythm whether or not a tick is asked
     // for, so that an asked-for tick comes when a timer ticking all along

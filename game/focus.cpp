@@ -1,0 +1,161 @@
+#include <algorithm>
+
+#include "game/form.h"
+#include "game/host.h"
+
+namespace {
+
+// The pictures a player chooses between; the other pictures with a click
+// handler are the town, the strip and the hand, which only take throws.
+constexpr Element kCards[] = {Element::rc, Element::cp};
+
+constexpr Element kThrowTargets[] = {Element::HB1, Element::HB2, Element::HB3};
+
+// How far back a key's own time is believed: further, its clock is not the
+// tick counter's, and the key counts as pressed when it arrives.
+constexpr int32_t kKeyTimeTrustedMs = 2000;
+
+bool isCard(Element e) { return std::find(std::begin(kCards), std::end(kCards), e) != std::end(kCards); }
+
+bool isNativeControl(Element e) {
+    const ElementKind kind = specOf(e).kind;
+    return kind == ElementKind::EditField || kind == ElementKind::ListBox;
+}
+
+// What a screen offers to be pressed or typed into; a spot is no command.
+bool isCommandOrField(Element e) { return specOf(e).kind != ElementKind::HitZone; }
+
+}  // namespace
+
+void TForm1::activate(Element e) {
+    if (!visible(e) || !enabled(e)) return;
+    run(specOf(e).click);
+}
+
+bool TForm1::focusable(Element e) const {
+    if (!visible(e) || !enabled(e)) return false;
+    const ElementSpec& row = specOf(e);
+    switch (row.kind) {
+    case ElementKind::EditField:
+    case ElementKind::ListBox:
+    case ElementKind::HitZone: return true;
+    case ElementKind::Label: return row.click != nullptr;
+    case ElementKind::Picture: return isCard(e);
+    }
+    return false;
+}
+
+// Top to bottom, then left to right, as the screen is read.
+std::vector<Element> TForm1::focusOrder() const {
+    std::vector<Element> order;
+    for (const ElementSpec& row : kElements)
+        if (focusable(row.element)) order.push_back(row.element);
+    std::stable_sort(order.begin(), order.end(), [this](Element a, Element b) {
+        const Rect ra = rect(a);
+        const Rect rb = rect(b);
+        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+    });
+    return order;
+}
+
+// Runs once the screen shows the outcome of a handler's changes, so that the
+// focus lands where the player now looks: on a spot whose hippie came up, on
+// the name field or the first command of a new screen; and never stays on
+// what went away.
+void TForm1::followScreen() {
+    const std::vector<Element> order = focusOrder();
+    std::bitset<kElementCount> now;
+    for (Element e : order) now.set(static_cast<size_t>(indexOf(e)));
+    const std::bitset<kElementCount> appeared = now & ~focusableAtLastFlush_;
+    focusableAtLastFlush_ = now;
+    const auto isNew = [&appeared](Element e) { return appeared.test(static_cast<size_t>(indexOf(e))); };
+
+    std::optional<Element> next = focus_;
+    const auto risenSpot = std::find_if(order.begin(), order.end(),
+                                        [&](Element e) { return !isCommandOrField(e) && isNew(e); });
+    const bool newScreen = std::any_of(order.begin(), order.end(),
+                                       [&](Element e) { return isCommandOrField(e) && isNew(e); });
+    if (risenSpot != order.end()) {
+        next = *risenSpot;
+    } else if (newScreen || (focus_ && !now.test(static_cast<size_t>(indexOf(*focus_))))) {
+        next.reset();
+        if (isNew(Element::Edit1)) {
+            next = Element::Edit1;
+        } else {
+            for (Element e : order) {
+                if (isNativeControl(e) || !isCommandOrField(e)) continue;
+                next = e;
+                break;
+            }
+        }
+    }
+    setFocus(next);
+}
+
+void TForm1::setFocus(std::optional<Element> e) {
+    if (focus_ == e) return;
+    focus_ = e;
+    focusSince_ = host_.tickCount();
+    view_.focusChanged();
+}
+
+// A key that went down before the focus came where it is now was meant for
+// what had the focus then: pressing SAVE SCORE twice must not press REPLAY!,
+// which takes the focus as soon as the score is saved.
+bool TForm1::pressedBeforeFocusCame(std::optional<uint32_t> pressedAt) const {
+    if (!pressedAt) return false;
+    const auto ahead = static_cast<int32_t>(focusSince_ - *pressedAt);
+    return ahead > 0 && ahead <= kKeyTimeTrustedMs;
+}
+
+void TForm1::focusNativeControl(Element e) {
+    if (isNativeControl(e) && focusable(e)) setFocus(e);
+}
+
+bool TForm1::inPlay() const { return visible(Element::cphand) || visible(Element::rchand); }
+
+// A throw by key is a click at the middle of the spot: it goes to whatever a
+// click there would reach, the hippie's zone only while it is up.
+void TForm1::clickAtCentreOf(Element e) {
+    const Rect r = rect(e);
+    const int x = r.left + r.width / 2;
+    const int y = r.top + r.height / 2;
+    if (overNativeControl(x, y)) return;
+    if (const std::optional<Element> target = targetAt(x, y))
+        run(specOf(*target).click);
+    else
+        run(&TForm1::FormClick);
+}
+
+bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt) {
+    switch (key) {
+    case Key::Tab:
+    case Key::BackTab: {
+        const std::vector<Element> order = focusOrder();
+        if (order.empty()) return true;
+        const auto at = focus_ ? std::find(order.begin(), order.end(), *focus_) : order.end();
+        const auto count = static_cast<std::ptrdiff_t>(order.size());
+        std::ptrdiff_t index = at == order.end() ? (key == Key::Tab ? -1 : count) : at - order.begin();
+        index = (index + (key == Key::Tab ? 1 : count - 1)) % count;
+        setFocus(order[static_cast<size_t>(index)]);
+        return true;
+    }
+    case Key::Enter:
+    case Key::Space:
+        if (!focus_) return true;
+        if (isNativeControl(*focus_)) return false;
+        if (pressedBeforeFocusCame(pressedAt)) return true;
+        if (specOf(*focus_).kind == ElementKind::HitZone)
+            clickAtCentreOf(*focus_);
+        else
+            activate(*focus_);
+        return true;
+    case Key::Throw1:
+    case Key::Throw2:
+    case Key::Throw3:
+        if ((focus_ && isNativeControl(*focus_)) || !inPlay()) return false;
+        clickAtCentreOf(kThrowTargets[static_cast<int>(key) - static_cast<int>(Key::Throw1)]);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The keys the game itself acts on; every other key belongs to the focused
+// edit field or list box, if any.
+enum class Key {
+    Tab,       // next focusable element in reading order
+    BackTab,   // previous one
+    Enter,     // presses the focused command, card or spot
+    Space,     // the same as Enter
+    Throw1,    // throws at the lower left spot
+    Throw2,    // throws at the upper left spot
+    Throw3,    // throws at the middle spot
+};

@@ -1,0 +1,169 @@
+// The keyboard side of the window: keys to the game, the native controls in
+// the focus the game keeps, and the focus ring.
+#include <optional>
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+#include "game/form.h"
+#include "qt/atspi_visible_state.h"
+#include "qt/form_accessibility.h"
+#include "qt/form_widget.h"
+
+namespace {
+
+// Two bands, dark outside and white inside, so that the ring shows on the
+// pale sky as well as on the snow.
+constexpr int kRingBand = 2;
+const QColor kRingOuter(16, 24, 64);
+const QColor kRingInner(255, 255, 255);
+
+std::optional<Key> gameKey(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return std::nullopt;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Key::Enter;
+    case Qt::Key_Space: return Key::Space;
+    case Qt::Key_1: return Key::Throw1;
+    case Qt::Key_2: return Key::Throw2;
+    case Qt::Key_3: return Key::Throw3;
+    default: return std::nullopt;
+    }
+}
+
+bool isTab(const QEvent& event, bool& backwards) {
+    if (event.type() != QEvent::KeyPress) return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    backwards = key.key() == Qt::Key_Backtab || (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier));
+    return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+}
+
+}  // namespace
+
+// The window itself takes the keys while no native control has them; a
+// mouse press does not take the caret out of the edit field, as before.
+void FormWidget::setUpKeyboard() {
+    setFocusPolicy(Qt::TabFocus);
+    memo1_->setTabChangesFocus(true);
+    edit1_->installEventFilter(this);
+    memo1_->installEventFilter(this);
+}
+
+bool FormWidget::takeTab(QEvent* event) {
+    bool backwards = false;
+    if (!form_ || !isTab(*event, backwards)) return false;
+    useKeyboard(true);
+    form_->keyPress(backwards ? Key::BackTab : Key::Tab);
+    return true;
+}
+
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+    const bool isEdit = watched == edit1_;
+    if ((isEdit || watched == memo1_) && form_) {
+        if (takeTab(event)) return true;
+        if (event->type() == QEvent::MouseButtonPress) useKeyboard(false);
+        if (event->type() == QEvent::FocusIn) form_->focusNativeControl(isEdit ? Element::Edit1 : Element::Memo1);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* event) {
+    useKeyboard(true);
+    if (!form_) return QWidget::keyPressEvent(event);
+    // The field that has the game's focus but not yet the keys, because the
+    // mouse was used last, takes this key and the ones after it. A key the
+    // field had and left comes here too: it is not handed back.
+    const std::optional<Element> focus = form_->focus();
+    QWidget* control = focus == Element::Edit1 ? static_cast<QWidget*>(edit1_)
+                       : focus == Element::Memo1 ? static_cast<QWidget*>(memo1_) : nullptr;
+    if (control && control->hasFocus()) return QWidget::keyPressEvent(event);
+    if (control && control->isVisible()) {
+        control->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(control, event);
+        return;
+    }
+    // A held key repeats, but a player pressing once means one press.
+    const std::optional<Key> key = gameKey(*event);
+    if (key && event->isAutoRepeat()) return;
+    // The window system stamps a key with the moment it was pressed, on the
+    // clock the game's tick counter reads; 0 means it does not know, as for
+    // a key the toolkit hands on again after a screen reader has seen it.
+    const std::optional<uint32_t> pressedAt =
+        event->timestamp() ? std::optional(static_cast<uint32_t>(event->timestamp())) : std::nullopt;
+    if (!key || !form_->keyPress(*key, pressedAt)) QWidget::keyPressEvent(event);
+}
+
+// Only the toolkit's own moves reach here, when the control that had the
+// keys is hidden: they come back to the window; Tab is taken before.
+bool FormWidget::focusNextPrevChild(bool) {
+    setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+// The toolkit announces the window as it takes the keys; the element the
+// game's focus is on is announced after that, so that it is what the reader
+// ends on.
+void FormWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    QMetaObject::invokeMethod(this, [this] { announceFocus(*this); }, Qt::QueuedConnection);
+}
+
+void FormWidget::focusChanged() {
+    if (!form_) return;
+    updateFocusRing();
+    const std::optional<Element> focus = form_->focus();
+    QWidget* control = focus == Element::Edit1 ? static_cast<QWidget*>(edit1_)
+                       : focus == Element::Memo1 ? static_cast<QWidget*>(memo1_) : nullptr;
+    // The window's focus widget, not only the focused one: a window that is
+    // not active gives the keys back to it when it becomes active again.
+    if (control) {
+        if (keyboardUsed_ && control->isVisible() && focusWidget() != control) control->setFocus(Qt::TabFocusReason);
+    } else if (focusWidget() == edit1_ || focusWidget() == memo1_) {
+        setFocus(Qt::OtherFocusReason);
+    }
+    announceFocus(*this);
+}
+
+// The toolkit tells a reader only that the control is showing; one that read
+// it while hidden also needs to hear that it is visible before it reviews it.
+void FormWidget::showNativeControl(QWidget* control, bool visible) {
+    if (control->isVisible() == visible) return;
+    control->setVisible(visible);
+    if (QAccessible::isActive()) sendVisibleStateChange(QAccessible::queryAccessibleInterface(control), visible);
+}
+
+void FormWidget::useKeyboard(bool used) {
+    if (keyboardUsed_ == used) return;
+    keyboardUsed_ = used;
+    updateFocusRing();
+}
+
+void FormWidget::updateFocusRing() {
+    QRect ring;
+    if (form_ && keyboardUsed_ && form_->focus()) {
+        const Rect r = form_->rect(*form_->focus());
+        const int outset = 2 * kRingBand;
+        ring = QRect(r.left, r.top, r.width, r.height).adjusted(-outset, -outset, outset, outset);
+    }
+    if (ring == focusRing_) return;
+    update(focusRing_);
+    update(ring);
+    focusRing_ = ring;
+}
+
+void FormWidget::paintFocusRing(QPainter& painter, const QRect& area) {
+    if (focusRing_.isEmpty() || !focusRing_.intersects(area)) return;
+    painter.setClipRect(area);
+    const QRect inner = focusRing_.adjusted(kRingBand, kRingBand, -kRingBand, -kRingBand);
+    const QRect hole = inner.adjusted(kRingBand, kRingBand, -kRingBand, -kRingBand);
+    painter.setClipRegion(QRegion(area) & (QRegion(focusRing_) - QRegion(inner)));
+    painter.fillRect(focusRing_, kRingOuter);
+    painter.setClipRegion(QRegion(area) & (QRegion(inner) - QRegion(hole)));
+    painter.fillRect(inner, kRingInner);
+}

@@ -1,0 +1,229 @@
+"""Plays the game by keys alone, listening to Orca.
+
+Reads what Orca says from the file in SPEECH (one utterance a line, after its
+time in seconds) and answers with real keys through xdotool, as a player who
+hears the screen would: HIGHSCORES, START!, Tab to cp, every hippie of round
+one thrown at with Return as soon as its spot is heard, the first of round two
+by its number key, a name, SAVE SCORE by Return twice.
+Checks every sentence of the README's "Screen readers" section on the way.
+Waits are generous, for a shared slow machine; only the spot's own speed is
+measured, from the focus event on the accessibility bus to the utterance,
+because a hippie of round one is up for 1.8 s.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+SPEECH = os.environ["SPEECH"]
+SPOTS = ("Lower left", "Upper left", "Middle")
+# The first game after start shows round one's hippies at these spots.
+ROUND_ONE = ("Lower left", "Lower left", "Middle", "Lower left", "Lower left",
+             "Middle", "Lower left", "Lower left", "Upper left", "Upper left")
+SPOKEN_WITHIN_S = int(os.environ.get("SPOT_SPOKEN_WITHIN_MS", "300")) / 1000
+
+
+class FocusWatch:
+    """When the game moved its focus to each spot, as the accessibility bus
+    delivered it: the moment its hippie came up, on the clock the speech file
+    uses, to measure Orca against."""
+
+    def __init__(self):
+        self.times = []
+        self._lock = threading.Lock()
+        self._listener = Atspi.EventListener.new(self._heard)
+        self._listener.register("object:state-changed:focused")
+        threading.Thread(target=Atspi.event_main, daemon=True).start()
+
+    def _heard(self, event):
+        now = time.time()
+        try:
+            if event.detail1 and event.source.get_name() in SPOTS:
+                with self._lock:
+                    self.times.append(now)
+        except Exception:  # a source gone by now tells nothing
+            pass
+
+    def spot(self, index, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            with self._lock:
+                if len(self.times) > index:
+                    return self.times[index]
+            time.sleep(0.01)
+        fail(f"the bus never told of the focus on hippie {index}'s spot")
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+class Speech:
+    """The utterances so far; `seen` marks how far the test has listened."""
+
+    def __init__(self):
+        self.seen = 0
+
+    @staticmethod
+    def lines():
+        with open(SPEECH, encoding="utf-8", errors="replace") as f:
+            raw = f.read().splitlines()
+        spoken = []
+        for line in raw:
+            stamp, _, text = line.partition(" ")
+            # Orca speaks SSML; only the words count here.
+            text = re.sub(r"<[^>]*>", "", text).strip()
+            try:
+                spoken.append((float(stamp), text))
+            except ValueError:
+                continue
+        return spoken
+
+    def wait_for(self, what, pattern, seconds):
+        """The first utterance after those heard so far that matches."""
+        deadline = time.monotonic() + seconds
+        while True:
+            spoken = self.lines()
+            for i in range(self.seen, len(spoken)):
+                if re.search(pattern, spoken[i][1]):
+                    self.seen = i + 1
+                    return spoken[i]
+            if time.monotonic() > deadline:
+                fail(f"Orca did not say {what} within {seconds} s; it said: "
+                     + " | ".join(t for _, t in spoken[self.seen:]))
+            time.sleep(0.01)
+
+    def said_since(self, stamp):
+        return [t for s, t in self.lines() if s >= stamp]
+
+
+def key(*names):
+    subprocess.run(["xdotool", "key", *names], check=True)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)
+
+
+def check_every_readme_sentence_is_here():
+    """Each sentence of the README's section is quoted above the step that checks it."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "README.md"), encoding="utf-8") as f:
+        readme = f.read()
+    section = readme.split("## Screen readers", 1)[1].split("\n## ", 1)[0]
+    with open(os.path.abspath(__file__), encoding="utf-8") as f:
+        source = f.read()
+    for sentence in re.split(r"(?<=[.])\s+", " ".join(section.split())):
+        if sentence and f'"{sentence}"' not in source:
+            fail(f"the README says {sentence!r}, which this test does not check")
+
+
+def main():
+    # "The game can be played with the keyboard alone while a screen reader such as Orca speaks."
+    check_every_readme_sentence_is_here()
+    focus = FocusWatch()
+    speech = Speech()
+    # "When the window opens, Orca says its title and then START!, the command the focus is on."
+    speech.wait_for("the window's title", r"^Frostvale : Flurrybash frame", 30)
+    speech.wait_for("START!", r"^START! push button", 10)
+    print("window opened: START! spoken")
+
+    # "Tab and Shift+Tab move the focus, in reading order: top to bottom, then left to right."
+    key("Tab")
+    speech.wait_for("EXIT", r"^EXIT push button", 10)
+    # "Once a key has been used, a ring around the focused element shows where the focus is."
+    deadline = time.monotonic() + 5
+    while True:
+        ring = subprocess.run(["bash", "-c", 'source "$0"; shot=$(screenshot_client "$1" orca-ring.png); '
+                               'pixel "$shot" 240 452', os.environ["X_SESSION"], os.environ["WINDOW"]],
+                              check=True, capture_output=True, text=True).stdout.strip()
+        if ring == "16,24,64":
+            break
+        if time.monotonic() > deadline:
+            fail(f"no focus ring above EXIT: the pixel there is {ring}")
+        time.sleep(0.2)
+    key("Tab")
+    speech.wait_for("HIGHSCORES", r"^HIGHSCORES push button", 10)
+    # "Enter or Space presses the focused command or card."
+    key("space")
+    # "A new screen is read out by its heading, and the focus goes to its first command or card."
+    speech.wait_for("the high-score heading", r"notification HIGHSCORES", 10)
+    speech.wait_for("START! again", r"^START! push button", 10)
+    print("HIGHSCORES by Tab and Space: its heading spoken, the focus back on START!")
+
+    key("Return")
+    # "A new screen is read out by its heading, and the focus goes to its first command or card."
+    speech.wait_for("the player-select heading", r"notification SELECT YOUR PLAYER", 10)
+    speech.wait_for("the rc card", r"^rc push button", 10)
+    # "Flat review reads what the window shows now, after any number of screen changes."
+    key("Insert+KP_Home")
+    speech.wait_for("the heading in flat review", r"^SELECT YOUR PLAYER", 10)
+    key("KP_Page_Up")
+    speech.wait_for("the cards in flat review", r"\brc\b.*\bcp\b", 10)
+    key("Tab")
+    speech.wait_for("the cp card", r"^cp push button", 10)
+    key("shift+Tab")
+    speech.wait_for("the rc card again", r"^rc push button", 10)
+    key("Tab")
+    speech.wait_for("the cp card again", r"^cp push button", 10)
+    key("Return")
+    # "The banners before each round are read out."
+    speech.wait_for("round one's banner", r"THROW SNOWBALLS AT THEM!", 10)
+    print("started a game with cp by Tab and Return")
+
+    # "When a hippie comes up, Orca says its spot ("Lower left", "Upper left" or "Middle") and the focus is on it, so Enter throws there."
+    slowest = 0.0
+    for i, expected in enumerate(ROUND_ONE):
+        stamp, text = speech.wait_for(f"hippie {i}'s spot", r"^(Lower left|Upper left|Middle) push button", 10)
+        key("Return")
+        spot = text[: -len(" push button")].strip()
+        if spot != expected:
+            fail(f"hippie {i} was said to be at {spot!r}; it comes up at {expected!r}")
+        slowest = max(slowest, stamp - focus.spot(i, 5))
+    # "During play, flat review reads the counters: snowballs, hippies, score."
+    time.sleep(0.5)
+    key("Insert+KP_Home")
+    speech.wait_for("the counters in flat review", r"\b90\b.*\b10/10\b.*\b100\b", 5)
+    if slowest > SPOKEN_WITHIN_S:
+        fail(f"a spot was spoken {slowest * 1000:.0f} ms after its hippie came up")
+    print(f"round one: every spot spoken within {slowest * 1000:.0f} ms and thrown at by Return")
+
+    speech.wait_for("round two's banner", r"GOD DAMMIT, MORE HIPPIES!", 30)
+    # "The keys 1, 2 and 3 throw at the lower left, the upper left and the middle spot at any time of play."
+    _, text = speech.wait_for("round two's first spot", r"^(Lower left|Upper left|Middle) push button", 10)
+    key(str(SPOTS.index(text[: -len(" push button")].strip()) + 1))
+    print("round two: the first hippie thrown at by its number key")
+    speech.wait_for("round three's banner", r"GOD DAMN HIPPIES!", 30)
+    # "The result screen says the score; the focus is then on the name field."
+    speech.wait_for("the score", r"YOUR SCORE: 120!", 30)
+    speech.wait_for("the name field", r"^Player name", 10)
+    print("result: YOUR SCORE: 120! spoken, focus on the name field")
+
+    key("ctrl+a")
+    type_text("Ann")
+    speech.wait_for("the last letter typed", r"^n$", 10)
+    key("Tab")
+    speech.wait_for("SAVE SCORE", r"^SAVE SCORE push button", 10)
+    # "SAVE SCORE saves one line, however often it is pressed."
+    key("Return", "Return")
+    # Orca cuts its speech short at each key, and hands the second Return to
+    # the game after the first: it presses REPLAY!, which has the focus once
+    # the score is saved, or nothing. The caller reads the score file.
+    speech.wait_for("what the focus went to", r"^REPLAY! push button|^rc push button", 10)
+    time.sleep(1)
+    print("SAVE SCORE pressed by Return twice")
+
+
+main()
