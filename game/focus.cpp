@@ -15,6 +15,11 @@ constexpr Element kThrowTargets[] = {Element::HB1, Element::HB2, Element::HB3};
 // tick counter's, and the key counts as pressed when it arrives.
 constexpr int32_t kKeyTimeTrustedMs = 2000;
 
+// A key that a screen reader hands on carries no time of its own. One that
+// arrives this soon after a new screen took the focus was pressed before
+// anyone could hear or see that screen: it is the second of a double press.
+constexpr uint32_t kNewScreenSettleMs = 150;
+
 bool isCard(Element e) { return std::find(std::begin(kCards), std::end(kCards), e) != std::end(kCards); }
 
 bool isNativeControl(Element e) {
@@ -89,13 +94,16 @@ void TForm1::followScreen() {
             }
         }
     }
+    const bool movesFromAnElement = focus_ && next != focus_;
     setFocus(next);
+    if (movesFromAnElement) focusCameWithNewScreen_ = risenSpot == order.end() && newScreen;
 }
 
 void TForm1::setFocus(std::optional<Element> e) {
     if (focus_ == e) return;
     focus_ = e;
     focusSince_ = host_.tickCount();
+    focusCameWithNewScreen_ = false;
     view_.focusChanged();
 }
 
@@ -103,7 +111,7 @@ void TForm1::setFocus(std::optional<Element> e) {
 // what had the focus then: pressing SAVE SCORE twice must not press REPLAY!,
 // which takes the focus as soon as the score is saved.
 bool TForm1::pressedBeforeFocusCame(std::optional<uint32_t> pressedAt) const {
-    if (!pressedAt) return false;
+    if (!pressedAt) return focusCameWithNewScreen_ && host_.tickCount() - focusSince_ < kNewScreenSettleMs;
     const auto ahead = static_cast<int32_t>(focusSince_ - *pressedAt);
     return ahead > 0 && ahead <= kKeyTimeTrustedMs;
 }

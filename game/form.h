@@ -192,6 +192,7 @@ private:
     bool saveInFlight_ = false;
     std::optional<Element> focus_;
     uint32_t focusSince_ = 0;
+    bool focusCameWithNewScreen_ = false;
     std::bitset<kElementCount> focusableAtLastFlush_;
     Rect clientArea_{0, 0, 640, 560};
 };

@@ -92,6 +92,7 @@ TEST(Keyboard, keyThrowsHitAndMissExactlyAsClicksAtTheSpotsMiddle) {
         {"number key on the hippie's spot", 0, 300, false, 100},
         {"number key on another spot", 1, 300, false, 0},
         {"Enter on the focused spot", 0, 300, true, 100},
+        {"Enter on the focused spot 20 ms after it came up", 0, 20, true, 100},
         {"number key after the hippie went down", 0, 1900, false, 0},
     };
     for (const Case& c : cases) {
@@ -113,7 +114,7 @@ TEST(Keyboard, keyThrowsHitAndMissExactlyAsClicksAtTheSpotsMiddle) {
             const uint64_t t = showStart(true, gameStart, i) + c.delay;
             const int spot = (spots[static_cast<size_t>(i)] + c.spotShift) % 3;
             if (c.byEnter)
-                byKeys.keyAt(t, Key::Enter);
+                byKeys.untimedKeyAt(t, Key::Enter);
             else
                 byKeys.keyAt(t, kSpotKeys[spot]);
             byMouse.clickAt(t, centreOf(specOf(kZones[spot]).rect).x, centreOf(specOf(kZones[spot]).rect).y);
@@ -239,6 +240,38 @@ TEST(LatePress, aKeyCountsForTheElementThatHadTheFocusWhenItWentDown) {
         host.keyAt(20, Key::Enter);
         host.keyAt(40, Key::Enter, c.pressedAt);
         host.runUntil(100);
+        EXPECT_EQ(form.visible(E::Label14), c.replayed) << c.what;
+        EXPECT_EQ(dir.read("save.txt"), "Playe   0\r\n") << c.what;
+    }
+}
+
+// Keys handed on by a screen reader carry no time: the second key of a double
+// press comes tens of milliseconds after the first has changed the screen.
+TEST(LatePress, anUntimedKeyRightAfterANewScreenTookTheFocusWasMeantForTheOldOne) {
+    struct Case {
+        const char* what;
+        uint64_t secondEnterAt;
+        bool replayed;
+    };
+    const Case cases[] = {
+        {"50 ms after the save", 70, false},
+        {"149 ms after the save", 169, false},
+        {"a deliberate press 400 ms after the save", 420, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        VirtualHost host;
+        TForm1& form = host.form();
+        form.scoreFilePath = dir.write("save.txt", "");
+        host.at(5, [&] {
+            form.Label8Click();
+            for (Element e : {E::Label14, E::cp, E::rc}) form.hide(e);
+            for (Element e : {E::Label4, E::cp2, E::Label8, E::Label9, E::Edit1, E::Label10}) form.show(e);
+        });
+        host.keyAt(10, Key::Tab);
+        host.keyAt(20, Key::Enter);
+        host.untimedKeyAt(c.secondEnterAt, Key::Enter);
+        host.runUntil(500);
         EXPECT_EQ(form.visible(E::Label14), c.replayed) << c.what;
         EXPECT_EQ(dir.read("save.txt"), "Playe   0\r\n") << c.what;
     }

@@ -27,6 +27,7 @@ void VirtualHost::closeAt(uint64_t ms) { schedule({ms, Kind::EndRequest, 0, 0, {
 void VirtualHost::keyAt(uint64_t ms, Key key, std::optional<uint64_t> pressedAt) {
     schedule({ms, Kind::KeyPress, 0, 0, {}, key, pressedAt.value_or(ms)});
 }
+void VirtualHost::untimedKeyAt(uint64_t ms, Key key) { schedule({ms, Kind::KeyPress, 0, 0, {}, key, std::nullopt}); }
 void VirtualHost::at(uint64_t ms, std::function<void()> probe) { schedule({ms, Kind::Probe, 0, 0, std::move(probe)}); }
 
 void VirtualHost::clickAt(uint64_t ms, Element e) {
@@ -41,7 +42,10 @@ void VirtualHost::deliver(const Scheduled& event) {
     case Kind::Release: form_->mouseRelease(event.x, event.y); break;
     case Kind::EndRequest: endRequested_ = true; break;
     case Kind::Probe: event.probe(); break;
-    case Kind::KeyPress: form_->keyPress(event.key, static_cast<uint32_t>(startTick_ + event.pressedAt)); break;
+    case Kind::KeyPress:
+        form_->keyPress(event.key, event.pressedAt ? std::optional(static_cast<uint32_t>(startTick_ + *event.pressedAt))
+                                                   : std::nullopt);
+        break;
     }
 }
 

@@ -41,6 +41,8 @@ public:
     // A key the game acts on, delivered at `ms`; pressed then, or at
     // `pressedAt` when it reaches the window later, as through a screen reader.
     void keyAt(uint64_t ms, Key key, std::optional<uint64_t> pressedAt = std::nullopt);
+    // A key that carries no time of its own, as a screen reader hands it on.
+    void untimedKeyAt(uint64_t ms, Key key);
     // Runs `probe` as an event of its own at `ms`, as input would be.
     void at(uint64_t ms, std::function<void()> probe);
 
@@ -90,7 +92,7 @@ private:
         int y = 0;
         std::function<void()> probe;
         Key key = Key::Enter;
-        uint64_t pressedAt = 0;
+        std::optional<uint64_t> pressedAt;
     };
     // A switched-on timer keeps its rhythm whether or not a tick is asked
     // for, so that an asked-for tick comes when a timer ticking all along
