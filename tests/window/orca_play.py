@@ -110,6 +110,9 @@ class Speech:
 
 
 def key(*names):
+    # A listener answers what they hear after a human's reaction time, never
+    # within the moment the game takes for the second key of a double press.
+    time.sleep(0.2)
     subprocess.run(["xdotool", "key", *names], check=True)
 
 
@@ -218,11 +221,13 @@ def main():
     speech.wait_for("SAVE SCORE", r"^SAVE SCORE push button", 10)
     # "SAVE SCORE saves one line, however often it is pressed."
     key("Return", "Return")
-    # Orca cuts its speech short at each key, and hands the second Return to
-    # the game after the first: it presses REPLAY!, which has the focus once
-    # the score is saved, or nothing. The caller reads the score file.
-    speech.wait_for("what the focus went to", r"^REPLAY! push button|^rc push button", 10)
+    # Orca hands the second Return on tens of milliseconds after the first,
+    # once the save has moved the focus to REPLAY!; it must press nothing.
+    # The caller reads the score file.
+    stamp, _ = speech.wait_for("REPLAY!, where the focus went", r"^REPLAY! push button", 10)
     time.sleep(1)
+    if any("SELECT YOUR PLAYER" in t for t in speech.said_since(stamp)):
+        fail("the second Return pressed REPLAY!")
     print("SAVE SCORE pressed by Return twice")
 
 
