@@ -22,6 +22,17 @@ uint64_t startGameByKeys(VirtualHost& host) {
     return 30;
 }
 
+// The result screen of a game with `score`, as the script leaves it.
+void showResultScreenAt(VirtualHost& host, uint64_t ms, int32_t score = 0) {
+    host.at(ms, [&host, score] {
+        TForm1& form = host.form();
+        form.Label8Click();
+        for (Element e : {E::Label14, E::cp, E::rc}) form.hide(e);
+        form.counters.Score = score;
+        for (Element e : {E::Label4, E::cp2, E::Label8, E::Label9, E::Edit1, E::Label10}) form.show(e);
+    });
+}
+
 struct Outcome {
     int32_t score;
     int32_t snowballs;
@@ -151,11 +162,7 @@ TEST(Keyboard, aHiddenElementLosesTheFocusAndTakesNoKey) {
 TEST(Keyboard, theNameFieldAndTheListKeepTheirKeysAndTabLeavesThem) {
     VirtualHost host;
     TForm1& form = host.form();
-    host.at(5, [&] {
-        form.Label8Click();
-        for (Element e : {E::Label14, E::cp, E::rc}) form.hide(e);
-        for (Element e : {E::Label4, E::cp2, E::Label8, E::Label9, E::Edit1, E::Label10}) form.show(e);
-    });
+    showResultScreenAt(host, 5);
     host.runUntil(10);
     ASSERT_EQ(form.focus(), E::Edit1);
     EXPECT_FALSE(form.keyPress(Key::Enter)) << "Enter belongs to the field";
@@ -196,12 +203,7 @@ TEST(LatePress, saveScorePressedTwiceSavesOneLine) {
         VirtualHost host;
         TForm1& form = host.form();
         form.scoreFilePath = dir.write("save.txt", "");
-        host.at(5, [&] {
-            form.Label8Click();
-            for (Element e : {E::Label14, E::cp, E::rc}) form.hide(e);
-            form.counters.Score = 40;
-            for (Element e : {E::Label4, E::cp2, E::Label8, E::Label9, E::Edit1, E::Label10}) form.show(e);
-        });
+        showResultScreenAt(host, 5, 40);
         host.keyAt(10, Key::Tab);
         c.pressTwice(host, 20);
         host.runUntil(100);
@@ -231,11 +233,7 @@ TEST(LatePress, aKeyCountsForTheElementThatHadTheFocusWhenItWentDown) {
         VirtualHost host(100000);
         TForm1& form = host.form();
         form.scoreFilePath = dir.write("save.txt", "");
-        host.at(5, [&] {
-            form.Label8Click();
-            for (Element e : {E::Label14, E::cp, E::rc}) form.hide(e);
-            for (Element e : {E::Label4, E::cp2, E::Label8, E::Label9, E::Edit1, E::Label10}) form.show(e);
-        });
+        showResultScreenAt(host, 5);
         host.keyAt(10, Key::Tab);
         host.keyAt(20, Key::Enter);
         host.keyAt(40, Key::Enter, c.pressedAt);
@@ -263,11 +261,7 @@ TEST(LatePress, anUntimedKeyRightAfterANewScreenTookTheFocusWasMeantForTheOldOne
         VirtualHost host;
         TForm1& form = host.form();
         form.scoreFilePath = dir.write("save.txt", "");
-        host.at(5, [&] {
-            form.Label8Click();
-            for (Element e : {E::Label14, E::cp, E::rc}) form.hide(e);
-            for (Element e : {E::Label4, E::cp2, E::Label8, E::Label9, E::Edit1, E::Label10}) form.show(e);
-        });
+        showResultScreenAt(host, 5);
         host.keyAt(10, Key::Tab);
         host.keyAt(20, Key::Enter);
         host.untimedKeyAt(c.secondEnterAt, Key::Enter);
