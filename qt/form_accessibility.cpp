@@ -81,11 +81,32 @@ void send(QAccessibleInterface* iface, QAccessible::Event type) {
     send(event);
 }
 
+// A part of the window with no children and no object of its own: a
+// painted element or one of the window's parts that are no element.
+class WindowLeaf : public QAccessibleInterface {
+public:
+    WindowLeaf(FormWidget* widget, QAccessible::Role role) : widget_(widget), role_(role) {}
+
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return widget_ ? widget_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(widget_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override { return role_; }
+
+protected:
+    QPointer<FormWidget> widget_;
+    QAccessible::Role role_;
+};
+
 // One painted element, read live from the window's model.
-class ElementAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class ElementAccessible : public WindowLeaf, public QAccessibleActionInterface {
 public:
     ElementAccessible(FormWidget* widget, const ElementSpec& row)
-        : widget_(widget), element_(row.element) {
+        : WindowLeaf(widget, QAccessible::StaticText), element_(row.element) {
         if (row.kind == ElementKind::Label) {
             role_ = row.click ? QAccessible::Button : QAccessible::StaticText;
         } else {
@@ -98,15 +119,6 @@ public:
     }
 
     bool isValid() const override { return form() != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return widget_ ? widget_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(widget_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
-    QAccessible::Role role() const override { return role_; }
 
     QString text(QAccessible::Text t) const override {
         const TForm1* model = form();
@@ -204,9 +216,7 @@ private:
         return {model->visible(element_), model->enabled(element_), text(QAccessible::Name)};
     }
 
-    QPointer<FormWidget> widget_;
     Element element_;
-    QAccessible::Role role_ = QAccessible::StaticText;
     QString name_;
     QString description_;
     Announced announced_;
@@ -218,24 +228,15 @@ private:
 // while nothing can be pressed, between two hippies: a reader says nothing
 // about it, and a spot that comes up twice in a row is news each time. Neither
 // is part of what is shown, so reviews of the screen leave them out.
-class WindowPart : public QAccessibleInterface {
+class WindowPart : public WindowLeaf {
 public:
     // The notice of `heading`, or the rest where there is none.
     WindowPart(FormWidget* widget, std::optional<Element> heading)
-        : widget_(widget), heading_(heading), role_(heading ? QAccessible::Notification : QAccessible::Client) {}
+        : WindowLeaf(widget, heading ? QAccessible::Notification : QAccessible::Client), heading_(heading) {}
 
     std::optional<Element> heading() const { return heading_; }
 
     bool isValid() const override { return widget_ && widget_->form(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return widget_ ? widget_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(widget_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
-    QAccessible::Role role() const override { return role_; }
     // Each heading has a notice of its own, named by the label as it reads
     // now: a reader that asks late still hears the right one.
     QString text(QAccessible::Text t) const override {
@@ -262,9 +263,7 @@ public:
     }
 
 private:
-    QPointer<FormWidget> widget_;
     std::optional<Element> heading_;
-    QAccessible::Role role_;
     bool shown_ = false;
 };
 

@@ -58,6 +58,7 @@ private:
     void useKeyboard(bool used);
     void updateFocusRing();
     void paintFocusRing(QPainter& painter, const QRect& area);
+    QWidget* focusedNativeControl() const;
 
     PictureStore& pictures_;
     Host& host_;

@@ -23,6 +23,11 @@ constexpr int kRingBand = 2;
 const QColor kRingOuter(16, 24, 64);
 const QColor kRingInner(255, 255, 255);
 
+QRect inner(const QRect& outline) { return outline.adjusted(kRingBand, kRingBand, -kRingBand, -kRingBand); }
+
+// The frame of one band's width along the inside of `outline`.
+QRegion band(const QRect& outline) { return QRegion(outline) - QRegion(inner(outline)); }
+
 std::optional<Key> gameKey(const QKeyEvent& event) {
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return std::nullopt;
     switch (event.key()) {
@@ -79,9 +84,7 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
     // The field that has the game's focus but not yet the keys, because the
     // mouse was used last, takes this key and the ones after it. A key the
     // field had and left comes here too: it is not handed back.
-    const std::optional<Element> focus = form_->focus();
-    QWidget* control = focus == Element::Edit1 ? static_cast<QWidget*>(edit1_)
-                       : focus == Element::Memo1 ? static_cast<QWidget*>(memo1_) : nullptr;
+    QWidget* control = focusedNativeControl();
     if (control && control->hasFocus()) return QWidget::keyPressEvent(event);
     if (control && control->isVisible()) {
         control->setFocus(Qt::OtherFocusReason);
@@ -114,12 +117,17 @@ void FormWidget::focusInEvent(QFocusEvent* event) {
     QMetaObject::invokeMethod(this, [this] { announceFocus(*this); }, Qt::QueuedConnection);
 }
 
+QWidget* FormWidget::focusedNativeControl() const {
+    const std::optional<Element> focus = form_ ? form_->focus() : std::nullopt;
+    if (focus == Element::Edit1) return edit1_;
+    if (focus == Element::Memo1) return memo1_;
+    return nullptr;
+}
+
 void FormWidget::focusChanged() {
     if (!form_) return;
     updateFocusRing();
-    const std::optional<Element> focus = form_->focus();
-    QWidget* control = focus == Element::Edit1 ? static_cast<QWidget*>(edit1_)
-                       : focus == Element::Memo1 ? static_cast<QWidget*>(memo1_) : nullptr;
+    QWidget* control = focusedNativeControl();
     // The window's focus widget, not only the focused one: a window that is
     // not active gives the keys back to it when it becomes active again.
     if (control) {
@@ -152,18 +160,16 @@ void FormWidget::updateFocusRing() {
         ring = QRect(r.left, r.top, r.width, r.height).adjusted(-outset, -outset, outset, outset);
     }
     if (ring == focusRing_) return;
-    update(focusRing_);
-    update(ring);
+    // Only the bands change: the element inside is drawn as it was.
+    update(band(focusRing_) | band(inner(focusRing_)));
+    update(band(ring) | band(inner(ring)));
     focusRing_ = ring;
 }
 
 void FormWidget::paintFocusRing(QPainter& painter, const QRect& area) {
     if (focusRing_.isEmpty() || !focusRing_.intersects(area)) return;
-    painter.setClipRect(area);
-    const QRect inner = focusRing_.adjusted(kRingBand, kRingBand, -kRingBand, -kRingBand);
-    const QRect hole = inner.adjusted(kRingBand, kRingBand, -kRingBand, -kRingBand);
-    painter.setClipRegion(QRegion(area) & (QRegion(focusRing_) - QRegion(inner)));
+    painter.setClipRegion(QRegion(area) & band(focusRing_));
     painter.fillRect(focusRing_, kRingOuter);
-    painter.setClipRegion(QRegion(area) & (QRegion(inner) - QRegion(hole)));
-    painter.fillRect(inner, kRingInner);
+    painter.setClipRegion(QRegion(area) & band(inner(focusRing_)));
+    painter.fillRect(inner(focusRing_), kRingInner);
 }

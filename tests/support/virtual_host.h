@@ -92,7 +92,7 @@ private:
         int y = 0;
         std::function<void()> probe;
         Key key = Key::Enter;
-        std::optional<uint64_t> pressedAt;
+        std::optional<uint64_t> pressedAt = std::nullopt;
     };
     // A switched-on timer keeps its rhythm whether or not a tick is asked
     // for, so that an asked-for tick comes when a timer ticking all along
