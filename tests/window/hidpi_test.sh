@@ -27,10 +27,25 @@ count_colour() {
     convert "$1" -fuzz 2% -fill black +opaque "$2" -fill white -opaque "$2" -format "%[fx:int(mean*w*h)]" info:
 }
 
+# Starts the game at scale $1 and sets game and window. Once, on a loaded
+# machine, a window was never framed within 20 s, for a reason not found: a
+# second launch is made, saying so, and the tree of windows is kept.
+launch() {
+    local attempt
+    for attempt in 1 2; do
+        if [[ $1 == 1 ]]; then "$GAME" & else QT_SCALE_FACTOR=$1 "$GAME" & fi
+        game=$!
+        if window=$(wait_for_window "Frostvale : Flurrybash"); then return 0; fi
+        echo "launch $attempt at ${1}x: no framed window" >&2
+        xwininfo -root -tree >"$ARTIFACTS/hidpi-unframed-tree-$attempt.txt" 2>&1 || true
+        kill -KILL "$game"
+        wait "$game" 2>/dev/null || true
+    done
+    fail "no framed window at ${1}x after two launches"
+}
+
 start_x 1280x1024
-"$GAME" &
-game=$!
-window=$(wait_for_window "Frostvale : Flurrybash")
+launch 1
 outer_geometry "$window"
 [[ $OUTER_X -eq 205 && $OUTER_Y -eq 132 ]] || fail "at 1x on 1280x1024 the window is at $OUTER_X,$OUTER_Y, not 205,132"
 kill -TERM "$game"
@@ -41,9 +56,7 @@ mkdir -p "$SCORE_DIR"
 [[ -e "$SCORE_DIR/save.txt" ]] || : >"$SCORE_DIR/save.txt"
 # Each command of the title screen, in a game of its own: START!, HIGHSCORES, EXIT.
 for command in 100 380 260; do
-    QT_SCALE_FACTOR=1.25 "$GAME" &
-    game=$!
-    window=$(wait_for_window "Frostvale : Flurrybash")
+    launch 1.25
     # The window manager may move the window while it frames it; the game
     # checks its place again for a second after that.
     sleep 2
@@ -70,9 +83,7 @@ done
 
 start_x 1920x1200
 for scale in 1.5 2; do
-    QT_SCALE_FACTOR=$scale "$GAME" &
-    game=$!
-    window=$(wait_for_window "Frostvale : Flurrybash")
+    launch "$scale"
     sleep 2
     client_geometry "$window"
     click_scaled $scale 100 476   # START!
