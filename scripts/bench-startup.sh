@@ -7,8 +7,8 @@
 #   scripts/bench-startup.sh [BUILD_DIR] [SCALE...]
 #
 # BUILD_DIR defaults to build/test, the scales to 1 and 2. Each start is timed
-# from launch to the first painted pixel of the window, ten times; the median
-# is shown.
+# from launch to the first painted pixel of the window, ten times, by
+# tests/qt/first_paint_probe; the median is shown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/test}")
@@ -17,28 +17,15 @@ scales=("$@")
 [[ ${#scales[@]} -gt 0 ]] || scales=(1 2)
 export GAME=$build/flurrybash
 bare=$build/tests/qt/bare_window
+probe=$build/tests/qt/first_paint_probe
 export ARTIFACTS=${ARTIFACTS:-$(mktemp -d)}
 runs=${RUNS:-10}
 source tests/window/x_session.sh
 start_x 1920x1200
 
-now_us() { echo $(($(date +%s%N) / 1000)); }
-
-# Sets MS to the milliseconds from launching $@ to the first pixel of its
-# window that is not the black of an unpainted X window, and PID.
-time_to_paint() {
-    local start id colour
-    start=$(now_us)
-    "$@" >/dev/null 2>&1 &
-    PID=$!
-    while ! id=$(xdotool search --onlyvisible --name '^Frostvale : Flurrybash$' 2>/dev/null); do :; done
-    id=${id%%$'\n'*}
-    while :; do
-        colour=$(import -silent -window "$id" -crop 1x1+100+300 -depth 8 txt:- 2>/dev/null | tail -n1 || true)
-        [[ -n "$colour" && "$colour" != *"#000000"* ]] && break
-    done
-    MS=$((($(now_us) - start) / 1000))
-}
+# The milliseconds from launching $@ to the first pixel of its window that is
+# not the black of an unpainted X window.
+time_to_paint() { "$probe" "Frostvale : Flurrybash" 100 300 "$@"; }
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
@@ -49,12 +36,8 @@ for scale in "${scales[@]}"; do
     export QT_SCALE_FACTOR=$scale
     bare_ms=() game_ms=()
     for _ in $(seq "$runs"); do
-        time_to_paint "$bare"
-        bare_ms+=("$MS")
-        kill "$PID"; wait "$PID" 2>/dev/null || true
-        time_to_paint "$GAME"
-        game_ms+=("$MS")
-        kill "$PID"; wait "$PID" 2>/dev/null || true
+        bare_ms+=("$(time_to_paint "$bare")")
+        game_ms+=("$(time_to_paint "$GAME")")
     done
     # Memory, once the screens have been drawn.
     "$GAME" >/dev/null 2>&1 &
