@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include "base/failure.h"
 #include "qt/jpeg_kind.h"
 #include "qt/shell.h"
+#include "game/elements.h"
 #include "game/form.h"
 #include "qt/form_widget.h"
 #include "qt/pictures.h"
@@ -32,6 +34,19 @@ void setApplicationIcon() {
     QApplication::setWindowIcon(icon);
 }
 
+// The pictures the window shows before anything happens in it.
+std::vector<PictureStore::Wanted> picturesShownAtStart() {
+    std::vector<PictureStore::Wanted> wanted;
+    for (const ElementSpec& row : kElements)
+        if (row.kind == ElementKind::Picture && row.visibleAtStart) wanted.push_back({row.picture, row.seeThrough});
+    return wanted;
+}
+
+qreal devicePixelRatioOfDisplay() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1;
+}
+
 // Found from the program's own folder as installed, never through PATH. A
 // build tree has none: its game saves only where the player may write.
 std::string saveHelperBeside(const std::string& programFolder) {
@@ -48,7 +63,6 @@ int runApplication() {
     int toolkitArgumentCount = 1;
     QApplication toolkit(toolkitArgumentCount, toolkitArguments);
     QGuiApplication::setDesktopFileName(QStringLiteral("flurrybash"));
-    setApplicationIcon();
 
     const QString programPath = QCoreApplication::applicationFilePath();
     const std::string moduleName = QFileInfo(programPath).fileName().toStdString();
@@ -66,6 +80,7 @@ int runApplication() {
         const std::string assetFolder = findAssetFolder(QCoreApplication::applicationDirPath().toStdString(),
                                                             FLURRYBASH_PICTURES_FROM_PROGRAM);
         pictures = std::make_unique<PictureStore>(pictureKinds, assetFolder);
+        pictures->prepare(picturesShownAtStart(), devicePixelRatioOfDisplay());
         window = std::make_unique<FormWidget>(*pictures, shell);
         form = std::make_unique<TForm1>(shell, *window);
         form->saveHelperPath = saveHelperBeside(QCoreApplication::applicationDirPath().toStdString());
@@ -75,9 +90,13 @@ int runApplication() {
         form->create();
         window->winId();
     } catch (const std::exception&) {
+        setApplicationIcon();
         reportCurrentException([&moduleName](const Failure& failure) { showStartupFailure(failure, moduleName); });
         return 1;
     }
+    // The icon's six sizes are decoded and handed to the window system as
+    // the window is made: the panel can have them a moment later.
+    window->afterFirstFrame(setApplicationIcon);
 
     keepWholeOnScreen(*window);
     window->show();

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 #include "base/failure.h"
 #include "game/form.h"
 #include "qt/form_accessibility.h"
@@ -69,15 +71,24 @@ FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures)
     palette.setColor(QPalette::Window, toQColor(kWindowColour));
     setPalette(palette);
 
+    setFocusPolicy(Qt::TabFocus);
+}
+
+// Neither control shows on the title screen, and making them costs about as
+// much as opening the window, so they are made once the first frame is on
+// screen, or earlier when the game needs one.
+void FormWidget::createNativeControls() {
+    if (edit1_) return;
     const QFont fieldFont = labelFont(kNativeControlCharacterHeight, false);
     edit1_ = new QLineEdit(this);
+    edit1_->hide();
     edit1_->setFont(fieldFont);
     edit1_->setGeometry(toQRect(specOf(Element::Edit1).rect));
     setFieldColours(edit1_);
     edit1_->setAccessibleName(QStringLiteral("Player name"));
-    edit1_->hide();
 
     memo1_ = new QPlainTextEdit(this);
+    memo1_->hide();
     memo1_->setFont(fieldFont);
     memo1_->setGeometry(toQRect(specOf(Element::Memo1).rect));
     memo1_->setFrameStyle(QFrame::NoFrame);
@@ -87,9 +98,24 @@ FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures)
     memo1_->document()->setDocumentMargin(2);
     setFieldColours(memo1_);
     memo1_->setAccessibleName(QStringLiteral("High scores"));
-    memo1_->hide();
     setTabOrder(edit1_, memo1_);
-    setUpKeyboard();
+    setUpNativeControlKeys();
+
+    connect(edit1_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (form_) form_->setEdit1TextFromPlayer(text.toStdString());
+    });
+    connect(memo1_, &QPlainTextEdit::textChanged, this, [this] { syncListBoxFromPlayer(); });
+    if (!form_) return;
+    edit1_->setText(QString::fromStdString(form_->edit1Text()));
+    nativeControlChanged(static_cast<int>(Element::Edit1));
+    nativeControlChanged(static_cast<int>(Element::Memo1));
+}
+
+void FormWidget::afterFirstFrame(std::function<void()> work) { afterFirstFrame_.push_back(std::move(work)); }
+
+void FormWidget::firstFrameShown() {
+    createNativeControls();
+    for (const std::function<void()>& work : std::exchange(afterFirstFrame_, {})) work();
 }
 
 // Whatever assistive technology asks while the window is torn down finds no
@@ -99,10 +125,7 @@ FormWidget::~FormWidget() { form_ = nullptr; }
 void FormWidget::attach(TForm1& form) {
     form_ = &form;
     form.setClientSize(width(), height());
-    edit1_->setText(QString::fromStdString(form.edit1Text()));
-    connect(edit1_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { form_->setEdit1TextFromPlayer(text.toStdString()); });
-    connect(memo1_, &QPlainTextEdit::textChanged, this, [this] { syncListBoxFromPlayer(); });
+    if (edit1_) edit1_->setText(QString::fromStdString(form.edit1Text()));
 }
 
 void FormWidget::syncListBoxFromPlayer() {
@@ -131,6 +154,11 @@ void FormWidget::invalidate(const Rect& area) { update(toQRect(area)); }
 void FormWidget::nativeControlChanged(int elementIndex) {
     if (!form_) return;
     const auto element = static_cast<Element>(elementIndex);
+    // Controls made later take the game's state as they are made.
+    if (!edit1_) {
+        if (form_->visible(element)) createNativeControls();
+        return;
+    }
     if (element == Element::Edit1) {
         showNativeControl(edit1_, form_->visible(element));
         return;
@@ -188,6 +216,10 @@ void FormWidget::paintEvent(QPaintEvent* event) {
     }
     paintFocusRing(painter, area);
     if (firstFailure) reportPaintFailure(firstFailure);
+    if (!firstFramePainted_) {
+        firstFramePainted_ = true;
+        QTimer::singleShot(0, this, [this] { firstFrameShown(); });
+    }
 }
 
 void FormWidget::paintElement(QPainter& painter, const ElementSpec& row, const QRect& box) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <exception>
+#include <functional>
+#include <vector>
 
 #include <QWidget>
 
@@ -25,6 +27,10 @@ public:
 
     void attach(TForm1& form);
     TForm1* form() const { return form_; }
+
+    // Runs `work` once the window's first frame is on screen, for what the
+    // first frame does not need and should not wait for.
+    void afterFirstFrame(std::function<void()> work);
 
     int textWidth(const LabelStyle& style, std::string_view line) override;
     void scheduleFlush() override;
@@ -52,13 +58,15 @@ private:
     void reportPaintFailure(std::exception_ptr failure);
     void fitOuterSizeToFrame();
     void syncListBoxFromPlayer();
-    void setUpKeyboard();
+    void createNativeControls();
+    void firstFrameShown();
+    void setUpNativeControlKeys();
     void showNativeControl(QWidget* control, bool visible);
     bool takeTab(QEvent* event);
     void useKeyboard(bool used);
     void updateFocusRing();
     void paintFocusRing(QPainter& painter, const QRect& area);
-    QWidget* focusedNativeControl() const;
+    QWidget* focusedNativeControl();
 
     PictureStore& pictures_;
     Host& host_;
@@ -69,6 +77,8 @@ private:
     bool syncingListBox_ = false;
     bool paintFailurePending_ = false;
     bool keyboardUsed_ = false;
+    bool firstFramePainted_ = false;
+    std::vector<std::function<void()>> afterFirstFrame_;
     QRect focusRing_;
 };
 

@@ -53,8 +53,7 @@ bool isTab(const QEvent& event, bool& backwards) {
 
 // The window itself takes the keys while no native control has them; a
 // mouse press does not take the caret out of the edit field, as before.
-void FormWidget::setUpKeyboard() {
-    setFocusPolicy(Qt::TabFocus);
+void FormWidget::setUpNativeControlKeys() {
     memo1_->setTabChangesFocus(true);
     edit1_->installEventFilter(this);
     memo1_->installEventFilter(this);
@@ -117,8 +116,10 @@ void FormWidget::focusInEvent(QFocusEvent* event) {
     QMetaObject::invokeMethod(this, [this] { announceFocus(*this); }, Qt::QueuedConnection);
 }
 
-QWidget* FormWidget::focusedNativeControl() const {
+QWidget* FormWidget::focusedNativeControl() {
     const std::optional<Element> focus = form_ ? form_->focus() : std::nullopt;
+    if (focus != Element::Edit1 && focus != Element::Memo1) return nullptr;
+    createNativeControls();
     if (focus == Element::Edit1) return edit1_;
     if (focus == Element::Memo1) return memo1_;
     return nullptr;
@@ -132,7 +133,7 @@ void FormWidget::focusChanged() {
     // not active gives the keys back to it when it becomes active again.
     if (control) {
         if (keyboardUsed_ && control->isVisible() && focusWidget() != control) control->setFocus(Qt::TabFocusReason);
-    } else if (focusWidget() == edit1_ || focusWidget() == memo1_) {
+    } else if (focusWidget() && (focusWidget() == edit1_ || focusWidget() == memo1_)) {
         setFocus(Qt::OtherFocusReason);
     }
     announceFocus(*this);

@@ -1,6 +1,9 @@
 #include "qt/jpeg_decoder.h"
 
+#include <bit>
 #include <csetjmp>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <jpeglib.h>
@@ -48,14 +51,18 @@ public:
 // live in this frame between the setjmp and the jump, so the work is done in
 // plain C style on the state the caller owns, and false means libjpeg failed.
 bool decode(Decompressor& decompressor, const std::vector<unsigned char>& bytes, bool headerOnly, JpegDepth depth,
-            DecodedJpeg& out) {
+            JpegLayout layout, DecodedJpeg& out) {
     jpeg_decompress_struct& info = decompressor.info;
     if (setjmp(decompressor.errors.escape)) return false;
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     out.multiScan = jpeg_has_multiple_scans(&info);
-    info.out_color_space = JCS_RGB;
+    // libjpeg-turbo writes 32-bit pixels itself, padding byte 0xff included,
+    // so the picture needs no second pass to reach the screen's format.
+    const bool words = layout == JpegLayout::Native32;
+    const J_COLOR_SPACE native32 = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    info.out_color_space = words && depth != JpegDepth::Mapped236 ? native32 : JCS_RGB;
     if (depth == JpegDepth::Mapped236) {
         info.quantize_colors = TRUE;
         info.desired_number_of_colors = 236;
@@ -65,7 +72,7 @@ bool decode(Decompressor& decompressor, const std::vector<unsigned char>& bytes,
     out.height = static_cast<int>(info.output_height);
     if (headerOnly) return true;
     jpeg_start_decompress(&info);
-    const size_t rowBytes = static_cast<size_t>(out.width) * 3;
+    const size_t rowBytes = static_cast<size_t>(out.width) * (words ? 4 : 3);
     out.rgb.resize(rowBytes * static_cast<size_t>(out.height));
     JSAMPARRAY indexRow = nullptr;
     if (depth == JpegDepth::Mapped236)
@@ -80,6 +87,12 @@ bool decode(Decompressor& decompressor, const std::vector<unsigned char>& bytes,
         jpeg_read_scanlines(&info, indexRow, 1);
         for (JDIMENSION x = 0; x < info.output_width; ++x) {
             const int colour = indexRow[0][x];
+            if (words) {
+                const uint32_t word = 0xff000000u | uint32_t(info.colormap[0][colour]) << 16 |
+                                      uint32_t(info.colormap[1][colour]) << 8 | info.colormap[2][colour];
+                std::memcpy(target + x * 4, &word, 4);
+                continue;
+            }
             for (int c = 0; c < 3; ++c) target[x * 3 + c] = info.colormap[c][colour];
         }
     }
@@ -87,10 +100,10 @@ bool decode(Decompressor& decompressor, const std::vector<unsigned char>& bytes,
     return true;
 }
 
-DecodedJpeg run(const std::vector<unsigned char>& bytes, bool headerOnly, JpegDepth depth) {
+DecodedJpeg run(const std::vector<unsigned char>& bytes, bool headerOnly, JpegDepth depth, JpegLayout layout) {
     DecodedJpeg out;
     Decompressor decompressor;
-    if (!decode(decompressor, bytes, headerOnly, depth, out))
+    if (!decode(decompressor, bytes, headerOnly, depth, layout, out))
         throw Failure("EInvalidGraphic", std::string(decompressor.errors.message));
     return out;
 }
@@ -98,10 +111,10 @@ DecodedJpeg run(const std::vector<unsigned char>& bytes, bool headerOnly, JpegDe
 }  // namespace
 
 JpegHeader readJpegHeader(const std::vector<unsigned char>& fileBytes) {
-    const DecodedJpeg header = run(fileBytes, true, JpegDepth::Rgb24);
+    const DecodedJpeg header = run(fileBytes, true, JpegDepth::Rgb24, JpegLayout::Rgb888);
     return {header.width, header.height, header.multiScan};
 }
 
-DecodedJpeg decodeJpeg(const std::vector<unsigned char>& fileBytes, JpegDepth depth) {
-    return run(fileBytes, false, depth);
+DecodedJpeg decodeJpeg(const std::vector<unsigned char>& fileBytes, JpegDepth depth, JpegLayout layout) {
+    return run(fileBytes, false, depth, layout);
 }

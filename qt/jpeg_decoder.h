@@ -9,11 +9,17 @@ struct JpegHeader {
     bool multiScan = false;  // progressive: several scans
 };
 
+// How the decoded pixels are laid out, top row first, rows without padding.
+enum class JpegLayout {
+    Rgb888,    // three bytes a pixel: red, green, blue
+    Native32,  // one 32-bit word a pixel, 0xffRRGGBB in the machine's byte order
+};
+
 struct DecodedJpeg {
     int width = 0;
     int height = 0;
     bool multiScan = false;
-    std::vector<unsigned char> rgb;  // width * height * 3 bytes, top row first
+    std::vector<unsigned char> rgb;  // the pixels, in the layout asked for
 };
 
 enum class JpegDepth {
@@ -25,4 +31,5 @@ enum class JpegDepth {
 JpegHeader readJpegHeader(const std::vector<unsigned char>& fileBytes);
 
 // Decodes the whole picture at full size. Throws Failure on damaged data.
-DecodedJpeg decodeJpeg(const std::vector<unsigned char>& fileBytes, JpegDepth depth = JpegDepth::Rgb24);
+DecodedJpeg decodeJpeg(const std::vector<unsigned char>& fileBytes, JpegDepth depth = JpegDepth::Rgb24,
+                       JpegLayout layout = JpegLayout::Rgb888);

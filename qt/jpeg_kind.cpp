@@ -1,5 +1,8 @@
 #include "qt/jpeg_kind.h"
 
+#include <memory>
+#include <new>
+
 namespace {
 
 constexpr const char* kDescription = "JPEG Image File";
@@ -14,10 +17,14 @@ public:
     int height() const override { return header_.height; }
     const QImage& image() override {
         if (image_.isNull()) {
-            const DecodedJpeg decoded = decodeJpeg(bytes_, depth_);
-            QImage rgb(decoded.rgb.data(), decoded.width, decoded.height, decoded.width * 3,
-                       QImage::Format_RGB888);
-            image_ = rgb.convertToFormat(QImage::Format_RGB32);
+            DecodedJpeg decoded = decodeJpeg(bytes_, depth_, JpegLayout::Native32);
+            auto pixels = std::make_unique<std::vector<unsigned char>>(std::move(decoded.rgb));
+            // The picture keeps the decoder's pixels rather than a copy of them.
+            QImage adopted(pixels->data(), decoded.width, decoded.height, decoded.width * 4, QImage::Format_RGB32,
+                           [](void* owned) { delete static_cast<std::vector<unsigned char>*>(owned); }, pixels.get());
+            if (adopted.isNull()) throw std::bad_alloc();
+            pixels.release();
+            image_ = std::move(adopted);
             bytes_.clear();
             bytes_.shrink_to_fit();
         }
@@ -37,8 +44,8 @@ void addJpegKind(PictureKinds& kinds, JpegDepth depth) {
     const PictureLoader load = [depth](std::vector<unsigned char> bytes) -> std::unique_ptr<LoadedPicture> {
         return std::make_unique<JpegPicture>(std::move(bytes), depth);
     };
-    kinds.add({"jpeg", kDescription, load});
-    kinds.add({"jpg", kDescription, load});
+    kinds.add({"jpeg", kDescription, load, 0, nullptr});
+    kinds.add({"jpg", kDescription, load, 0, nullptr});
 }
 
 void removeJpegKind(PictureKinds& kinds) {

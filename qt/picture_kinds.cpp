@@ -3,26 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 
-#include <QBuffer>
-#include <QImageReader>
 
 #include "base/failure.h"
 
 namespace {
-
-class BitmapPicture : public LoadedPicture {
-public:
-    explicit BitmapPicture(QImage image) : image_(std::move(image)) {}
-    int width() const override { return image_.width(); }
-    int height() const override { return image_.height(); }
-    const QImage& image() override { return image_; }
-
-private:
-    QImage image_;
-};
 
 uint32_t littleEndian(const std::vector<unsigned char>& bytes, size_t at, int size) {
     uint32_t value = 0;
@@ -30,58 +19,67 @@ uint32_t littleEndian(const std::vector<unsigned char>& bytes, size_t at, int si
     return value;
 }
 
-// Reads an uncompressed 24-bit bitmap, the only kind the game's pictures come
-// in, and refuses anything short or different rather than guess.
-std::unique_ptr<LoadedPicture> loadBitmap(std::vector<unsigned char> bytes) {
-    const auto invalid = [] { return Failure("EInvalidGraphic", "Bitmap image is not valid"); };
-    constexpr size_t kHeadersSize = 14 + 40;
-    if (bytes.size() < kHeadersSize || bytes[0] != 'B' || bytes[1] != 'M') throw invalid();
-    const uint32_t pixelOffset = littleEndian(bytes, 10, 4);
-    const uint32_t infoSize = littleEndian(bytes, 14, 4);
-    const auto width = static_cast<int32_t>(littleEndian(bytes, 18, 4));
-    const auto storedHeight = static_cast<int32_t>(littleEndian(bytes, 22, 4));
-    const uint32_t bitsPerPixel = littleEndian(bytes, 28, 2);
-    const uint32_t compression = littleEndian(bytes, 30, 4);
-    if (infoSize < 40 || bitsPerPixel != 24 || compression != 0) throw invalid();
-    if (width <= 0 || width > 16384 || storedHeight == 0 || storedHeight < -16384 || storedHeight > 16384)
-        throw invalid();
-    const bool bottomUp = storedHeight > 0;
-    const int height = bottomUp ? storedHeight : -storedHeight;
-    const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    if (pixelOffset < kHeadersSize || pixelOffset > bytes.size() ||
-        (bytes.size() - pixelOffset) / rowBytes < static_cast<size_t>(height))
-        throw invalid();
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* source = bytes.data() + pixelOffset + rowBytes * static_cast<size_t>(bottomUp ? height - 1 - y : y);
-        auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, source += 3) target[x] = qRgb(source[2], source[1], source[0]);
-    }
-    return std::make_unique<BitmapPicture>(std::move(image));
+uint32_t bigEndian32(const std::vector<unsigned char>& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = (value << 8) | bytes[at + i];
+    return value;
 }
 
-// Checks the header when the file is loaded, so a damaged file fails at
-// start-up; decodes the pixels once, the first time they are asked for.
-class PngPicture : public LoadedPicture {
+constexpr size_t kBitmapHeadersSize = 14 + 40;
+
+struct BitmapLayout {
+    size_t pixelOffset = 0;
+    size_t rowBytes = 0;
+    int width = 0;
+    int height = 0;
+    bool bottomUp = true;
+};
+
+Failure invalidBitmap() { return Failure("EInvalidGraphic", "Bitmap image is not valid"); }
+
+// An uncompressed 24-bit bitmap, the only kind the game's pictures come in.
+// Anything short or different is refused rather than guessed at.
+BitmapLayout bitmapLayout(const std::vector<unsigned char>& head, uintmax_t fileSize) {
+    if (head.size() < kBitmapHeadersSize || head[0] != 'B' || head[1] != 'M') throw invalidBitmap();
+    BitmapLayout layout;
+    layout.pixelOffset = littleEndian(head, 10, 4);
+    const uint32_t infoSize = littleEndian(head, 14, 4);
+    layout.width = static_cast<int32_t>(littleEndian(head, 18, 4));
+    const auto storedHeight = static_cast<int32_t>(littleEndian(head, 22, 4));
+    const uint32_t bitsPerPixel = littleEndian(head, 28, 2);
+    const uint32_t compression = littleEndian(head, 30, 4);
+    if (infoSize < 40 || bitsPerPixel != 24 || compression != 0) throw invalidBitmap();
+    if (layout.width <= 0 || layout.width > 16384 || storedHeight == 0 || storedHeight < -16384 ||
+        storedHeight > 16384)
+        throw invalidBitmap();
+    layout.bottomUp = storedHeight > 0;
+    layout.height = layout.bottomUp ? storedHeight : -storedHeight;
+    layout.rowBytes = (static_cast<size_t>(layout.width) * 3 + 3) & ~size_t{3};
+    if (layout.pixelOffset < kBitmapHeadersSize || layout.pixelOffset > fileSize ||
+        (fileSize - layout.pixelOffset) / layout.rowBytes < static_cast<uintmax_t>(layout.height))
+        throw invalidBitmap();
+    return layout;
+}
+
+// The header is checked when the file is loaded, so a damaged file fails at
+// start-up; the pixels are decoded once, the first time they are asked for.
+class BitmapPicture : public LoadedPicture {
 public:
-    explicit PngPicture(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {
-        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data()),
-                                                  static_cast<qsizetype>(bytes_.size()));
-        QBuffer buffer(&data);
-        QImageReader reader(&buffer, "png");
-        size_ = reader.size();
-        if (!reader.canRead() || !size_.isValid() || size_.isEmpty()) throw invalid();
-    }
-    int width() const override { return size_.width(); }
-    int height() const override { return size_.height(); }
+    explicit BitmapPicture(std::vector<unsigned char> bytes)
+        : bytes_(std::move(bytes)), layout_(bitmapLayout(bytes_, bytes_.size())) {}
+    int width() const override { return layout_.width; }
+    int height() const override { return layout_.height; }
     const QImage& image() override {
         if (image_.isNull()) {
-            QImage decoded;
-            if (!decoded.loadFromData(bytes_.data(), static_cast<int>(bytes_.size()), "PNG") ||
-                decoded.size() != size_)
-                throw invalid();
-            image_ = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                       : QImage::Format_RGB32);
+            QImage decoded(layout_.width, layout_.height, QImage::Format_RGB32);
+            if (decoded.isNull()) throw std::bad_alloc();
+            for (int y = 0; y < layout_.height; ++y) {
+                const int row = layout_.bottomUp ? layout_.height - 1 - y : y;
+                const unsigned char* source = bytes_.data() + layout_.pixelOffset + layout_.rowBytes * size_t(row);
+                auto* target = reinterpret_cast<QRgb*>(decoded.scanLine(y));
+                for (int x = 0; x < layout_.width; ++x, source += 3) target[x] = qRgb(source[2], source[1], source[0]);
+            }
+            image_ = std::move(decoded);
             bytes_.clear();
             bytes_.shrink_to_fit();
         }
@@ -89,10 +87,63 @@ public:
     }
 
 private:
-    static Failure invalid() { return Failure("EInvalidGraphic", "PNG image is not valid"); }
-
     std::vector<unsigned char> bytes_;
-    QSize size_;
+    BitmapLayout layout_;
+    QImage image_;
+};
+
+std::unique_ptr<LoadedPicture> loadBitmap(std::vector<unsigned char> bytes) {
+    return std::make_unique<BitmapPicture>(std::move(bytes));
+}
+
+PictureSize measureBitmap(const std::vector<unsigned char>& head, uintmax_t fileSize) {
+    const BitmapLayout layout = bitmapLayout(head, fileSize);
+    return {layout.width, layout.height};
+}
+
+// The signature, then the header chunk, which must come first and holds the
+// size.
+constexpr size_t kPngHeadSize = 8 + 8 + 8;
+
+Failure invalidPng() { return Failure("EInvalidGraphic", "PNG image is not valid"); }
+
+PictureSize measurePng(const std::vector<unsigned char>& head, uintmax_t) {
+    static constexpr unsigned char kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                 0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (head.size() < kPngHeadSize || !std::equal(std::begin(kStart), std::end(kStart), head.begin()))
+        throw invalidPng();
+    const uint32_t width = bigEndian32(head, 16), height = bigEndian32(head, 20);
+    if (width == 0 || height == 0 || width > 65535 || height > 65535) throw invalidPng();
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+// Checks the header when the file is loaded, so a damaged file fails at
+// start-up; decodes the pixels once, the first time they are asked for.
+class PngPicture : public LoadedPicture {
+public:
+    explicit PngPicture(std::vector<unsigned char> bytes)
+        : bytes_(std::move(bytes)), size_(measurePng(bytes_, bytes_.size())) {}
+    int width() const override { return size_.width; }
+    int height() const override { return size_.height; }
+    const QImage& image() override {
+        if (image_.isNull()) {
+            QImage decoded;
+            if (!decoded.loadFromData(bytes_.data(), static_cast<int>(bytes_.size()), "PNG") ||
+                decoded.width() != size_.width || decoded.height() != size_.height)
+                throw invalidPng();
+            const QImage::Format format =
+                decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+            // Converted in place: a drawing at 3x is too large to hold twice.
+            image_ = std::move(decoded).convertToFormat(format);
+            bytes_.clear();
+            bytes_.shrink_to_fit();
+        }
+        return image_;
+    }
+
+private:
+    std::vector<unsigned char> bytes_;
+    PictureSize size_;
     QImage image_;
 };
 
@@ -100,11 +151,28 @@ std::unique_ptr<LoadedPicture> loadPng(std::vector<unsigned char> bytes) {
     return std::make_unique<PngPicture>(std::move(bytes));
 }
 
+// In as few reads as the file's size allows; the size is only a hint, so a
+// file that grows or shrinks meanwhile is still read to its end.
+std::vector<unsigned char> readToEnd(std::ifstream& file, const std::string& path) {
+    std::error_code error;
+    const auto expected = std::filesystem::file_size(path, error);
+    std::vector<unsigned char> bytes;
+    size_t chunk = error || expected == 0 ? 64 * 1024 : static_cast<size_t>(expected) + 1;
+    while (file) {
+        const size_t before = bytes.size();
+        bytes.resize(before + chunk);
+        file.read(reinterpret_cast<char*>(bytes.data() + before), static_cast<std::streamsize>(chunk));
+        bytes.resize(before + static_cast<size_t>(file.gcount()));
+        chunk = 64 * 1024;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 PictureKinds::PictureKinds() {
-    add({"bmp", "Bitmaps", loadBitmap});
-    add({"png", "Portable Network Graphics", loadPng});
+    add({"bmp", "Bitmaps", loadBitmap, kBitmapHeadersSize, measureBitmap});
+    add({"png", "Portable Network Graphics", loadPng, kPngHeadSize, measurePng});
 }
 
 void PictureKinds::add(PictureKind kind) { kinds_.push_back(std::move(kind)); }
@@ -119,15 +187,43 @@ const PictureKind* PictureKinds::find(const std::string& extension) const {
     return it == kinds_.end() ? nullptr : &*it;
 }
 
-std::unique_ptr<LoadedPicture> loadPictureFile(const PictureKinds& kinds, const std::string& path) {
+namespace {
+
+const PictureKind& kindOfFile(const PictureKinds& kinds, const std::string& path) {
     const size_t dot = path.find_last_of('.');
     std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const PictureKind* kind = kinds.find(extension);
     if (!kind) throw Failure("EInvalidGraphic", "Unknown picture file extension (." + extension + ")");
+    return *kind;
+}
+
+std::ifstream openPictureFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw Failure("EFOpenError", "Cannot open file \"" + path + "\"");
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return kind->load(std::move(bytes));
+    return file;
+}
+
+}  // namespace
+
+std::unique_ptr<LoadedPicture> loadPictureFile(const PictureKinds& kinds, const std::string& path) {
+    const PictureKind& kind = kindOfFile(kinds, path);
+    std::ifstream file = openPictureFile(path);
+    return kind.load(readToEnd(file, path));
+}
+
+PictureSize measurePictureFile(const PictureKinds& kinds, const std::string& path) {
+    const PictureKind& kind = kindOfFile(kinds, path);
+    if (!kind.measure) {
+        const auto loaded = loadPictureFile(kinds, path);
+        return {loaded->width(), loaded->height()};
+    }
+    std::ifstream file = openPictureFile(path);
+    std::vector<unsigned char> head(kind.headBytes);
+    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(file.gcount()));
+    std::error_code error;
+    const uintmax_t fileSize = std::filesystem::file_size(path, error);
+    return kind.measure(head, error ? head.size() : fileSize);
 }

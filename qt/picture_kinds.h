@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,10 +22,22 @@ public:
 
 using PictureLoader = std::function<std::unique_ptr<LoadedPicture>(std::vector<unsigned char> fileBytes)>;
 
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+// The size of a picture from the first bytes of its file and the file's
+// length, checked as loading the file checks them. Throws Failure.
+using PictureMeasurer = std::function<PictureSize(const std::vector<unsigned char>& head, uintmax_t fileSize)>;
+
 struct PictureKind {
     std::string extension;  // lower case, without the dot
     std::string description;
     PictureLoader load;
+    // How many first bytes of a file `measure` needs; a kind without a
+    // measurer is measured by loading the whole file.
+    size_t headBytes = 0;
+    PictureMeasurer measure;
 };
 
 // The kinds of picture file the window's pictures may be stored in, looked up
@@ -45,3 +58,8 @@ private:
 
 // Loads a picture file through the kind its extension names. Throws Failure.
 std::unique_ptr<LoadedPicture> loadPictureFile(const PictureKinds& kinds, const std::string& path);
+
+// The size of the picture in a file, reading no more of it than its kind
+// needs to tell. Throws Failure where loading the file would fail on what was
+// read.
+PictureSize measurePictureFile(const PictureKinds& kinds, const std::string& path);

@@ -2,18 +2,29 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "base/failure.h"
 
 namespace {
 
+void expectSize(const std::string& path, int width, int height, int actualWidth, int actualHeight) {
+    if (actualWidth != width || actualHeight != height)
+        throw Failure("EInvalidGraphic", "Picture " + path + " is " + std::to_string(actualWidth) + " x " +
+                                             std::to_string(actualHeight) + " pixels, not " + std::to_string(width) +
+                                             " x " + std::to_string(height));
+}
+
+void checkFile(const PictureKinds& kinds, const std::string& path, int width, int height) {
+    const PictureSize size = measurePictureFile(kinds, path);
+    expectSize(path, width, height, size.width, size.height);
+}
+
 std::unique_ptr<LoadedPicture> loadOfSize(const PictureKinds& kinds, const std::string& path, int width,
                                           int height) {
     auto loaded = loadPictureFile(kinds, path);
-    if (loaded->width() != width || loaded->height() != height)
-        throw Failure("EInvalidGraphic", "Picture " + path + " is " + std::to_string(loaded->width()) + " x " +
-                                             std::to_string(loaded->height()) + " pixels, not " +
-                                             std::to_string(width) + " x " + std::to_string(height));
+    expectSize(path, width, height, loaded->width(), loaded->height());
     return loaded;
 }
 
@@ -22,21 +33,61 @@ std::unique_ptr<LoadedPicture> loadOfSize(const PictureKinds& kinds, const std::
 PictureStore::PictureStore(const PictureKinds& kinds, const std::string& assetFolder) : kinds_(kinds) {
     for (const PictureSpec& row : kPictures) {
         Entry& entry = entries_[static_cast<size_t>(row.picture)];
-        entry.loaded = loadOfSize(kinds_, assetFolder + "/" + row.fileName, row.width, row.height);
+        entry.path = assetFolder + "/" + row.fileName;
+        entry.width = row.width;
+        entry.height = row.height;
+        checkFile(kinds_, entry.path, row.width, row.height);
         for (size_t i = 0; i < kDrawingScales.size(); ++i) {
             const int scale = kDrawingScales[i];
             entry.drawingPaths[i] = assetFolder + "/" + drawingFileName(row.fileName, scale);
-            loadOfSize(kinds_, entry.drawingPaths[i], row.width * scale, row.height * scale);
+            checkFile(kinds_, entry.drawingPaths[i], row.width * scale, row.height * scale);
         }
     }
 }
 
-const QImage& PictureStore::image(Picture picture, bool seeThrough) {
-    static const QImage nothing;
+PictureStore::~PictureStore() {
+    if (preparation_.valid()) preparation_.wait();
+}
+
+void PictureStore::prepare(std::vector<Wanted> wanted, qreal devicePixelRatio) {
+    finishPreparation();
+    try {
+        preparation_ = std::async(std::launch::async, [this, wanted = std::move(wanted), devicePixelRatio] {
+            for (const Wanted& one : wanted) {
+                try {
+                    decoded(one.picture, one.seeThrough, devicePixelRatio);
+                } catch (...) {
+                    entries_.at(static_cast<size_t>(one.picture)).preparationFailure = std::current_exception();
+                }
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had, under a limit on processes: the pictures are
+        // decoded when first drawn, as they would be without this.
+    }
+}
+
+// Everything the other thread wrote is visible here once its work is waited
+// for; from then on only this thread touches the entries.
+void PictureStore::finishPreparation() {
+    if (preparation_.valid()) preparation_.get();
+}
+
+const QImage& PictureStore::image(Picture picture, bool seeThrough) { return image(picture, seeThrough, 1); }
+
+const QImage& PictureStore::image(Picture picture, bool seeThrough, qreal devicePixelRatio) {
+    finishPreparation();
     Entry& entry = entries_.at(static_cast<size_t>(picture));
+    if (entry.preparationFailure) std::rethrow_exception(std::exchange(entry.preparationFailure, nullptr));
+    return decoded(picture, seeThrough, devicePixelRatio);
+}
+
+const QImage& PictureStore::decodedAtOne(Entry& entry, bool seeThrough) {
+    static const QImage nothing;
     // A picture that could not be decoded is reported once and then drawn as nothing.
     if (entry.undecodable) return nothing;
     entry.undecodable = true;
+    if (!entry.loaded) entry.loaded = loadOfSize(kinds_, entry.path, entry.width, entry.height);
     const QImage& full = entry.loaded->image();
     entry.undecodable = false;
     if (!seeThrough) return full;
@@ -44,10 +95,10 @@ const QImage& PictureStore::image(Picture picture, bool seeThrough) {
     return entry.seeThrough;
 }
 
-const QImage& PictureStore::image(Picture picture, bool seeThrough, qreal devicePixelRatio) {
-    if (devicePixelRatio <= 1) return image(picture, seeThrough);
-    static const QImage nothing;
+const QImage& PictureStore::decoded(Picture picture, bool seeThrough, qreal devicePixelRatio) {
     Entry& entry = entries_.at(static_cast<size_t>(picture));
+    if (devicePixelRatio <= 1) return decodedAtOne(entry, seeThrough);
+    static const QImage nothing;
     if (entry.drawingUndecodable) return nothing;
     if (entry.onScreenRatio == devicePixelRatio) return entry.onScreen;
 
@@ -60,7 +111,7 @@ const QImage& PictureStore::image(Picture picture, bool seeThrough, qreal device
     // Only the drawing for the screen in use is kept, and only in one copy:
     // the loader lets go of its pixels before they are given their ratio.
     entry.onScreen = QImage();
-    const int width = entry.loaded->width(), height = entry.loaded->height();
+    const int width = entry.width, height = entry.height;
     QImage drawing = loadOfSize(kinds_, entry.drawingPaths[index], width * scale, height * scale)->image();
     entry.drawingUndecodable = false;
     if (devicePixelRatio != scale)

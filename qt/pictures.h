@@ -1,22 +1,37 @@
 #pragma once
 
 #include <array>
+#include <exception>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QImage>
 
 #include "qt/picture_kinds.h"
 #include "game/elements.h"
 
-// The window's pictures, loaded and checked once at start-up from the asset
-// folder, ready to draw at 1:1, and their drawings for screens of higher
-// resolution, checked at start-up and loaded when first drawn.
+// The window's pictures, from the asset folder, and their drawings for screens
+// of higher resolution: all checked at start-up, each loaded when first drawn.
 class PictureStore {
 public:
     // Throws Failure when a picture or drawing is missing, damaged or of the
     // wrong size.
     PictureStore(const PictureKinds& kinds, const std::string& assetFolder);
+    ~PictureStore();
+    PictureStore(const PictureStore&) = delete;
+    PictureStore& operator=(const PictureStore&) = delete;
+
+    struct Wanted {
+        Picture picture;
+        bool seeThrough;
+    };
+    // Decodes `wanted` for a device of `devicePixelRatio` on another thread,
+    // so that the first screen's pictures are ready when it is first painted.
+    // Asking for any picture waits for that work; a picture that failed fails
+    // then, as it would have had it been decoded there.
+    void prepare(std::vector<Wanted> wanted, qreal devicePixelRatio);
 
     // The picture to draw; with `seeThrough`, every pixel of the picture's
     // bottom-left colour is left out. Decodes on first use; throws Failure
@@ -34,6 +49,9 @@ public:
 
 private:
     struct Entry {
+        std::string path;
+        int width = 0;
+        int height = 0;
         std::unique_ptr<LoadedPicture> loaded;
         QImage seeThrough;
         bool undecodable = false;
@@ -41,9 +59,15 @@ private:
         QImage onScreen;                          // for onScreenRatio
         qreal onScreenRatio = 0;
         bool drawingUndecodable = false;
+        std::exception_ptr preparationFailure;
     };
+    void finishPreparation();
+    const QImage& decoded(Picture picture, bool seeThrough, qreal devicePixelRatio);
+    const QImage& decodedAtOne(Entry& entry, bool seeThrough);
+
     PictureKinds kinds_;
     std::array<Entry, kPictureCount> entries_;
+    std::future<void> preparation_;
 };
 
 // The scales the pictures are also drawn at, and the file that holds the

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ void dispatchPosted() { QCoreApplication::sendPostedEvents(); }
 // The real window on the real shell, shown offscreen; the window is the
 // model's view, so its flushes reach assistive technology.
 struct LiveWindow {
-    LiveWindow() {
+    explicit LiveWindow(bool firstFrame = true) {
         widget = std::make_unique<FormWidget>(pictures, shell);
         form = std::make_unique<TForm1>(shell, *widget);
         widget->attach(*form);
@@ -80,6 +81,11 @@ struct LiveWindow {
         form->create();
         widget->show();
         form->flushRepaints();
+        if (!firstFrame) return;
+        // Painted, and what waits for the first frame done, as on a screen;
+        // nothing else that is waiting, such as the window's activation.
+        widget->grab();
+        QCoreApplication::sendPostedEvents(widget.get(), QEvent::MetaCall);
     }
     ~LiveWindow() {
         widget.reset();
@@ -167,6 +173,30 @@ TEST(Accessibility, theTitleScreenReadsAsTheWindowDrawsIt) {
         ASSERT_NE(native, nullptr) << field;
         EXPECT_FALSE(showing(native)) << field;
     }
+}
+
+// The edit field and the list box are made once the first frame is on
+// screen, hidden; a game that needs one before then has it made at once,
+// with the game's text and visibility.
+TEST(Accessibility, theNativeControlsComeAfterTheFirstFrameOrWhenTheGameNeedsOne) {
+    {
+        LiveWindow window(false);
+        EXPECT_EQ(window.widget->findChild<QLineEdit*>(), nullptr) << "made before the first frame";
+        window.form->show(E::Edit1);
+        window.form->flushRepaints();
+        auto* field = window.widget->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_EQ(field->text(), QStringLiteral("Player Name"));
+        EXPECT_NE(childNamed(*window.widget, QStringLiteral("Player name"), QAccessible::EditableText), nullptr);
+    }
+    LiveWindow window;
+    auto* field = window.widget->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr) << "not made after the first frame";
+    EXPECT_FALSE(field->isVisible());
+    auto* list = window.widget->findChild<QPlainTextEdit*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isVisible());
 }
 
 TEST(Accessibility, everyChildKnowsItsPlaceAmongTheWindowsChildren) {

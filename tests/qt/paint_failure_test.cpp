@@ -44,7 +44,8 @@ PictureKinds kindsOutOfMemoryFor(const std::vector<std::string>& extensions) {
         kinds.add({extension, real.description, [load = real.load](std::vector<unsigned char> bytes) {
                        return std::unique_ptr<LoadedPicture>(
                            std::make_unique<PictureOutOfMemory>(load(std::move(bytes))));
-                   }});
+                   },
+                   real.headBytes, real.measure});
     }
     return kinds;
 }
