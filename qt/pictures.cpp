@@ -46,31 +46,42 @@ PictureStore::PictureStore(const PictureKinds& kinds, const std::string& assetFo
 }
 
 PictureStore::~PictureStore() {
-    if (preparation_.valid()) preparation_.wait();
+    for (std::future<void>& work : preparation_) work.wait();
 }
 
 void PictureStore::prepare(std::vector<Wanted> wanted, qreal devicePixelRatio) {
     finishPreparation();
-    try {
-        preparation_ = std::async(std::launch::async, [this, wanted = std::move(wanted), devicePixelRatio] {
-            for (const Wanted& one : wanted) {
-                try {
-                    decoded(one.picture, one.seeThrough, devicePixelRatio);
-                } catch (...) {
-                    entries_.at(static_cast<size_t>(one.picture)).preparationFailure = std::current_exception();
+    // One thread a picture: each writes only its own entry, and the two
+    // processors of a small machine decode the title screen's two pictures
+    // side by side while the window opens.
+    std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.picture < b.picture; });
+    for (auto first = wanted.begin(); first != wanted.end();) {
+        const auto last = std::find_if(first, wanted.end(), [&](const Wanted& w) { return w.picture != first->picture; });
+        std::vector<bool> variants;
+        for (auto it = first; it != last; ++it) variants.push_back(it->seeThrough);
+        const Picture picture = first->picture;
+        first = last;
+        try {
+            preparation_.push_back(std::async(std::launch::async, [this, picture, variants, devicePixelRatio] {
+                for (const bool seeThrough : variants) {
+                    try {
+                        decoded(picture, seeThrough, devicePixelRatio);
+                    } catch (...) {
+                        entries_.at(static_cast<size_t>(picture)).preparationFailure = std::current_exception();
+                    }
                 }
-            }
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had, under a limit on processes: the pictures are
-        // decoded when first drawn, as they would be without this.
+            }));
+        } catch (const std::system_error&) {
+            // No thread to be had, under a limit on processes: the picture is
+            // decoded when first drawn, as it would be without this.
+        }
     }
 }
 
-// Everything the other thread wrote is visible here once its work is waited
-// for; from then on only this thread touches the entries.
+// Everything the other threads wrote is visible here once their work is
+// waited for; from then on only this thread touches the entries.
 void PictureStore::finishPreparation() {
-    if (preparation_.valid()) preparation_.get();
+    for (std::future<void>& work : std::exchange(preparation_, {})) work.get();
 }
 
 const QImage& PictureStore::image(Picture picture, bool seeThrough) { return image(picture, seeThrough, 1); }

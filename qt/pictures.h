@@ -67,7 +67,7 @@ private:
 
     PictureKinds kinds_;
     std::array<Entry, kPictureCount> entries_;
-    std::future<void> preparation_;
+    std::vector<std::future<void>> preparation_;
 };
 
 // The scales the pictures are also drawn at, and the file that holds the

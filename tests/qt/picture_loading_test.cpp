@@ -1,0 +1,139 @@
+// The pictures are checked at start-up from no more of their files than
+// tells their size, and the title screen's are decoded on other threads;
+// neither may let a damaged file through or lose a failure.
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "base/failure.h"
+#include "qt/jpeg_kind.h"
+#include "qt/picture_kinds.h"
+#include "qt/pictures.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string assetBytes(const std::string& name) {
+    std::ifstream in(std::string(FLURRYBASH_ASSET_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+PictureKinds allKinds() {
+    PictureKinds kinds;
+    addJpegKind(kinds, JpegDepth::Rgb24);
+    return kinds;
+}
+
+std::string failureKindOf(const std::function<void()>& action) {
+    std::string kind;
+    try {
+        action();
+    } catch (const std::exception&) {
+        reportCurrentException([&](const Failure& failure) { kind = failure.kindName(); });
+    }
+    return kind;
+}
+
+struct MeasureCase {
+    const char* what;
+    const char* fileName;
+    std::function<std::string()> bytes;
+    int width;  // 0: the file is refused
+    int height;
+    const char* failureKind;
+};
+
+}  // namespace
+
+// Measuring reads only a file's head, but refuses what loading the whole
+// file would refuse for what the head and the file's length show.
+TEST(PictureFiles, measuringRefusesWhatLoadingWould) {
+    const std::string bitmap = assetBytes("h2.bmp");
+    const std::string png = assetBytes("h2@2x.png");
+    const MeasureCase cases[] = {
+        {"a whole bitmap", "a.bmp", [&] { return bitmap; }, 85, 96, ""},
+        {"a bitmap cut short of its last row", "a.bmp", [&] { return bitmap.substr(0, bitmap.size() - 300); }, 0,
+         0, "EInvalidGraphic"},
+        {"a bitmap cut inside its headers", "a.bmp", [&] { return bitmap.substr(0, 40); }, 0, 0, "EInvalidGraphic"},
+        {"a bitmap of 32 bits a pixel", "a.bmp",
+         [&] {
+             std::string b = bitmap;
+             b[28] = 32;
+             return b;
+         },
+         0, 0, "EInvalidGraphic"},
+        {"a whole PNG", "a.png", [&] { return png; }, 170, 192, ""},
+        {"a PNG whose signature is damaged", "a.png", [&] { return "x" + png.substr(1); }, 0, 0,
+         "EInvalidGraphic"},
+        {"a PNG without its header chunk", "a.png", [&] { return png.substr(0, 20); }, 0, 0, "EInvalidGraphic"},
+        {"a PNG of no width", "a.png",
+         [&] {
+             std::string b = png;
+             for (int i = 16; i < 20; ++i) b[static_cast<size_t>(i)] = 0;
+             return b;
+         },
+         0, 0, "EInvalidGraphic"},
+        {"a JPEG, measured by loading it", "a.jpg", [] { return assetBytes("A2.jpg"); }, 641, 451, ""},
+        {"an empty file", "a.bmp", [] { return std::string(); }, 0, 0, "EInvalidGraphic"},
+    };
+    const PictureKinds kinds = allKinds();
+    for (const MeasureCase& c : cases) {
+        TempDir dir;
+        const std::string path = dir.write(c.fileName, c.bytes());
+        PictureSize measured;
+        EXPECT_EQ(failureKindOf([&] { measured = measurePictureFile(kinds, path); }), c.failureKind) << c.what;
+        EXPECT_EQ(failureKindOf([&] { loadPictureFile(kinds, path)->image(); }), c.failureKind)
+            << c.what << ": loading disagrees";
+        EXPECT_EQ(measured.width, c.width) << c.what;
+        EXPECT_EQ(measured.height, c.height) << c.what;
+    }
+    EXPECT_EQ(failureKindOf([&] { measurePictureFile(kinds, TempDir().file("missing.bmp")); }), "EFOpenError");
+}
+
+namespace {
+
+// Loads through the real kinds, but decoding `failing` runs out of memory.
+PictureKinds kindsFailingToDecode(const std::string& failing) {
+    PictureKinds kinds = allKinds();
+    const PictureKind real = *kinds.find(failing);
+    kinds.remove(failing);
+    kinds.add({failing, real.description,
+               [](std::vector<unsigned char>) -> std::unique_ptr<LoadedPicture> { throw std::bad_alloc(); },
+               real.headBytes, real.measure});
+    return kinds;
+}
+
+bool samePixels(const QImage& a, const QImage& b) {
+    return a.size() == b.size() && a.devicePixelRatio() == b.devicePixelRatio() &&
+           a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+// What was made on the other threads is what drawing would have made; a
+// failure there is reported at the first draw, once, as a draw's own is.
+TEST(PictureStore, preparedPicturesAreTheOnesDrawingMakesAndKeepTheirFailures) {
+    const std::vector<PictureStore::Wanted> wanted{
+        {Picture::A2, false}, {Picture::A3, false}, {Picture::rc, true}, {Picture::rc, false}};
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        PictureStore prepared(allKinds(), FLURRYBASH_ASSET_DIR);
+        prepared.prepare(wanted, ratio);
+        PictureStore drawn(allKinds(), FLURRYBASH_ASSET_DIR);
+        for (const PictureStore::Wanted& w : wanted)
+            EXPECT_TRUE(samePixels(prepared.image(w.picture, w.seeThrough, ratio),
+                                   drawn.image(w.picture, w.seeThrough, ratio)))
+                << "picture " << static_cast<int>(w.picture) << " at " << ratio;
+    }
+
+    // The sky's picture is a bitmap, its drawings are PNG files.
+    for (const auto& [extension, ratio] : {std::pair{"bmp", 1.0}, std::pair{"png", 2.0}}) {
+        PictureStore pictures(kindsFailingToDecode(extension), FLURRYBASH_ASSET_DIR);
+        pictures.prepare({{Picture::A2, false}, {Picture::A3, false}}, ratio);
+        EXPECT_EQ(failureKindOf([&] { pictures.image(Picture::A3, false, ratio); }), "EOutOfMemory") << ratio;
+        EXPECT_EQ(failureKindOf([&] { pictures.image(Picture::A3, false, ratio); }), "") << "reported twice";
+        EXPECT_TRUE(pictures.image(Picture::A3, false, ratio).isNull());
+        EXPECT_FALSE(pictures.image(Picture::A2, false, ratio).isNull()) << "the other picture is lost too";
+    }
+}
