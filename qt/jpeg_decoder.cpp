@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -47,11 +48,20 @@ public:
     jpeg_decompress_struct info{};
 };
 
+// Where the rows go: into the result's own bytes, three a pixel, or into the
+// caller's memory, a 32-bit word a pixel.
+struct RowTarget {
+    unsigned char* pixels = nullptr;
+    size_t bytesPerLine = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // libjpeg reports errors by jumping back here; nothing with a destructor may
 // live in this frame between the setjmp and the jump, so the work is done in
 // plain C style on the state the caller owns, and false means libjpeg failed.
 bool decode(Decompressor& decompressor, const std::vector<unsigned char>& bytes, bool headerOnly, JpegDepth depth,
-            JpegLayout layout, DecodedJpeg& out) {
+            const RowTarget& into, DecodedJpeg& out) {
     jpeg_decompress_struct& info = decompressor.info;
     if (setjmp(decompressor.errors.escape)) return false;
     jpeg_create_decompress(&info);
@@ -60,7 +70,7 @@ bool decode(Decompressor& decompressor, const std::vector<unsigned char>& bytes,
     out.multiScan = jpeg_has_multiple_scans(&info);
     // libjpeg-turbo writes 32-bit pixels itself, padding byte 0xff included,
     // so the picture needs no second pass to reach the screen's format.
-    const bool words = layout == JpegLayout::Native32;
+    const bool words = into.pixels != nullptr;
     const J_COLOR_SPACE native32 = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     info.out_color_space = words && depth != JpegDepth::Mapped236 ? native32 : JCS_RGB;
     if (depth == JpegDepth::Mapped236) {
@@ -71,14 +81,20 @@ bool decode(Decompressor& decompressor, const std::vector<unsigned char>& bytes,
     out.width = static_cast<int>(info.output_width);
     out.height = static_cast<int>(info.output_height);
     if (headerOnly) return true;
+    if (words && (out.width != into.width || out.height != into.height)) {
+        std::snprintf(decompressor.errors.message, sizeof decompressor.errors.message,
+                      "JPEG image is %d x %d pixels, not %d x %d", out.width, out.height, into.width, into.height);
+        return false;
+    }
     jpeg_start_decompress(&info);
-    const size_t rowBytes = static_cast<size_t>(out.width) * (words ? 4 : 3);
-    out.rgb.resize(rowBytes * static_cast<size_t>(out.height));
+    const size_t rowBytes = words ? into.bytesPerLine : static_cast<size_t>(out.width) * 3;
+    if (!words) out.rgb.resize(rowBytes * static_cast<size_t>(out.height));
+    unsigned char* const firstRow = words ? into.pixels : out.rgb.data();
     JSAMPARRAY indexRow = nullptr;
     if (depth == JpegDepth::Mapped236)
         indexRow = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width, 1);
     while (info.output_scanline < info.output_height) {
-        unsigned char* target = out.rgb.data() + rowBytes * info.output_scanline;
+        unsigned char* target = firstRow + rowBytes * info.output_scanline;
         if (!indexRow) {
             JSAMPROW row = target;
             jpeg_read_scanlines(&info, &row, 1);
@@ -100,10 +116,10 @@ bool decode(Decompressor& decompressor, const std::vector<unsigned char>& bytes,
     return true;
 }
 
-DecodedJpeg run(const std::vector<unsigned char>& bytes, bool headerOnly, JpegDepth depth, JpegLayout layout) {
+DecodedJpeg run(const std::vector<unsigned char>& bytes, bool headerOnly, JpegDepth depth, const RowTarget& into) {
     DecodedJpeg out;
     Decompressor decompressor;
-    if (!decode(decompressor, bytes, headerOnly, depth, layout, out))
+    if (!decode(decompressor, bytes, headerOnly, depth, into, out))
         throw Failure("EInvalidGraphic", std::string(decompressor.errors.message));
     return out;
 }
@@ -111,10 +127,15 @@ DecodedJpeg run(const std::vector<unsigned char>& bytes, bool headerOnly, JpegDe
 }  // namespace
 
 JpegHeader readJpegHeader(const std::vector<unsigned char>& fileBytes) {
-    const DecodedJpeg header = run(fileBytes, true, JpegDepth::Rgb24, JpegLayout::Rgb888);
+    const DecodedJpeg header = run(fileBytes, true, JpegDepth::Rgb24, {});
     return {header.width, header.height, header.multiScan};
 }
 
-DecodedJpeg decodeJpeg(const std::vector<unsigned char>& fileBytes, JpegDepth depth, JpegLayout layout) {
-    return run(fileBytes, false, depth, layout);
+DecodedJpeg decodeJpeg(const std::vector<unsigned char>& fileBytes, JpegDepth depth) {
+    return run(fileBytes, false, depth, {});
+}
+
+void decodeJpegInto(const std::vector<unsigned char>& fileBytes, JpegDepth depth, unsigned char* pixels,
+                    size_t bytesPerLine, int width, int height) {
+    run(fileBytes, false, depth, {pixels, bytesPerLine, width, height});
 }

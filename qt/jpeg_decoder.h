@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // Decoding of the JPEG pictures through libjpeg.
@@ -9,17 +10,11 @@ struct JpegHeader {
     bool multiScan = false;  // progressive: several scans
 };
 
-// How the decoded pixels are laid out, top row first, rows without padding.
-enum class JpegLayout {
-    Rgb888,    // three bytes a pixel: red, green, blue
-    Native32,  // one 32-bit word a pixel, 0xffRRGGBB in the machine's byte order
-};
-
 struct DecodedJpeg {
     int width = 0;
     int height = 0;
     bool multiScan = false;
-    std::vector<unsigned char> rgb;  // the pixels, in the layout asked for
+    std::vector<unsigned char> rgb;  // width * height * 3 bytes, top row first
 };
 
 enum class JpegDepth {
@@ -31,5 +26,10 @@ enum class JpegDepth {
 JpegHeader readJpegHeader(const std::vector<unsigned char>& fileBytes);
 
 // Decodes the whole picture at full size. Throws Failure on damaged data.
-DecodedJpeg decodeJpeg(const std::vector<unsigned char>& fileBytes, JpegDepth depth = JpegDepth::Rgb24,
-                       JpegLayout layout = JpegLayout::Rgb888);
+DecodedJpeg decodeJpeg(const std::vector<unsigned char>& fileBytes, JpegDepth depth = JpegDepth::Rgb24);
+
+// Decodes the whole picture, which must be `width` x `height`, into rows of
+// `bytesPerLine` bytes at `pixels`, one 32-bit word a pixel, 0xffRRGGBB in
+// the machine's byte order. Throws Failure on damaged data or another size.
+void decodeJpegInto(const std::vector<unsigned char>& fileBytes, JpegDepth depth, unsigned char* pixels,
+                    size_t bytesPerLine, int width, int height);

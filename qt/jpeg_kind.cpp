@@ -1,7 +1,8 @@
 #include "qt/jpeg_kind.h"
 
-#include <memory>
 #include <new>
+
+#include "qt/pixel_memory.h"
 
 namespace {
 
@@ -17,14 +18,12 @@ public:
     int height() const override { return header_.height; }
     const QImage& image() override {
         if (image_.isNull()) {
-            DecodedJpeg decoded = decodeJpeg(bytes_, depth_, JpegLayout::Native32);
-            auto pixels = std::make_unique<std::vector<unsigned char>>(std::move(decoded.rgb));
-            // The picture keeps the decoder's pixels rather than a copy of them.
-            QImage adopted(pixels->data(), decoded.width, decoded.height, decoded.width * 4, QImage::Format_RGB32,
-                           [](void* owned) { delete static_cast<std::vector<unsigned char>*>(owned); }, pixels.get());
-            if (adopted.isNull()) throw std::bad_alloc();
-            pixels.release();
-            image_ = std::move(adopted);
+            // Decoded straight into the screen's format: no second pass.
+            QImage decoded = newPictureImage(header_.width, header_.height, QImage::Format_RGB32);
+            if (decoded.isNull()) throw std::bad_alloc();
+            decodeJpegInto(bytes_, depth_, decoded.bits(), static_cast<size_t>(decoded.bytesPerLine()),
+                           header_.width, header_.height);
+            image_ = std::move(decoded);
             bytes_.clear();
             bytes_.shrink_to_fit();
         }

@@ -9,7 +9,11 @@
 #include <new>
 
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include "base/failure.h"
+#include "qt/pixel_memory.h"
 
 namespace {
 
@@ -104,6 +108,8 @@ PictureSize measureBitmap(const std::vector<unsigned char>& head, uintmax_t file
 // The signature, then the header chunk, which must come first and holds the
 // size.
 constexpr size_t kPngHeadSize = 8 + 8 + 8;
+constexpr size_t kPngColourTypeAt = 8 + 8 + 9;
+constexpr unsigned char kPngAlphaBit = 4;
 
 Failure invalidPng() { return Failure("EInvalidGraphic", "PNG image is not valid"); }
 
@@ -127,14 +133,7 @@ public:
     int height() const override { return size_.height; }
     const QImage& image() override {
         if (image_.isNull()) {
-            QImage decoded;
-            if (!decoded.loadFromData(bytes_.data(), static_cast<int>(bytes_.size()), "PNG") ||
-                decoded.width() != size_.width || decoded.height() != size_.height)
-                throw invalidPng();
-            const QImage::Format format =
-                decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-            // Converted in place: a drawing at 3x is too large to hold twice.
-            image_ = std::move(decoded).convertToFormat(format);
+            image_ = decoded();
             bytes_.clear();
             bytes_.shrink_to_fit();
         }
@@ -142,6 +141,32 @@ public:
     }
 
 private:
+    // Read into memory of the picture's own, in the format the reader gives
+    // an 8-bit colour picture with or without an alpha channel; the alpha is
+    // then multiplied in where it lies, and only a picture of another kind
+    // is copied into the drawing format.
+    QImage decoded() const {
+        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data()),
+                                                  static_cast<qsizetype>(bytes_.size()));
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer, "png");
+        const bool alpha = bytes_.size() > kPngColourTypeAt && (bytes_[kPngColourTypeAt] & kPngAlphaBit);
+        QImage image = newPictureImage(size_.width, size_.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (image.isNull()) throw std::bad_alloc();
+        if (!reader.read(&image) || image.width() != size_.width || image.height() != size_.height)
+            throw invalidPng();
+        if (image.format() == QImage::Format_ARGB32) {
+            for (int y = 0; y < image.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x) row[x] = qPremultiply(row[x]);
+            }
+            image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32) return image;
+        return std::move(image).convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                        : QImage::Format_RGB32);
+    }
+
     std::vector<unsigned char> bytes_;
     PictureSize size_;
     QImage image_;

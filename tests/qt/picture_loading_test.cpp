@@ -3,6 +3,7 @@
 // neither may let a damaged file through or lose a failure.
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "qt/jpeg_kind.h"
 #include "qt/picture_kinds.h"
 #include "qt/pictures.h"
+#include "qt/pixel_memory.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -136,4 +138,42 @@ TEST(PictureStore, preparedPicturesAreTheOnesDrawingMakesAndKeepTheirFailures) {
         EXPECT_TRUE(pictures.image(Picture::A3, false, ratio).isNull());
         EXPECT_FALSE(pictures.image(Picture::A2, false, ratio).isNull()) << "the other picture is lost too";
     }
+}
+
+namespace {
+
+// The address space the process has mapped, from the kernel's account.
+long mappedKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+    return -1;
+}
+
+}  // namespace
+
+// Pictures of every size around the huge page's hold every pixel they are
+// asked for, however their memory was found, and give it all back.
+TEST(PictureMemory, everyPixelIsThereToWriteAndTheMemoryGoesBack) {
+    struct Size {
+        int width;
+        int height;
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888}) {
+        for (const Size size : {Size{7, 5}, Size{1024, 511}, Size{1024, 512}, Size{1024, 513}, Size{1283, 903},
+                                Size{1923, 1353}}) {
+            QImage image = newPictureImage(size.width, size.height, format);
+            ASSERT_FALSE(image.isNull()) << size.width << "x" << size.height;
+            EXPECT_EQ(image.format(), format);
+            EXPECT_EQ(image.size(), QSize(size.width, size.height));
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x & 0xff, y & 0xff, 7));
+            const int x = size.width - 1, y = size.height - 1;
+            EXPECT_EQ(image.pixel(x, y), qRgb(x & 0xff, y & 0xff, 7)) << size.width << "x" << size.height;
+            EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 7));
+        }
+    }
+    const long before = mappedKilobytes();
+    for (int i = 0; i < 50; ++i) newPictureImage(1923, 1353, QImage::Format_ARGB32).fill(Qt::white);
+    EXPECT_LT(mappedKilobytes() - before, 20 * 1024) << "fifty pictures of ten megabytes were not given back";
 }
