@@ -17,7 +17,7 @@ build=$(realpath "${1:-build/test}")
 shift || true
 scales=("$@")
 [[ ${#scales[@]} -gt 0 ]] || scales=(1 2)
-export GAME=$build/flurrybash
+export GAME=${GAME:-$build/flurrybash}
 bare=$build/tests/qt/bare_window
 probe=$build/tests/qt/first_paint_probe
 export ARTIFACTS=${ARTIFACTS:-$(mktemp -d)}
