@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kOuterWidth = 640;
 constexpr int kOuterHeight = 560;
+constexpr int kLongestWaitForFirstFrameMs = 1000;
 const QEvent::Type kFlushEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 QColor toQColor(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
@@ -116,6 +118,13 @@ void FormWidget::afterFirstFrame(std::function<void()> work) { afterFirstFrame_.
 void FormWidget::firstFrameShown() {
     createNativeControls();
     for (const std::function<void()>& work : std::exchange(afterFirstFrame_, {})) work();
+}
+
+// A window that starts minimised is not painted until it is restored; what
+// waits for its first frame does not wait that long.
+void FormWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) QTimer::singleShot(kLongestWaitForFirstFrameMs, this, [this] { firstFrameShown(); });
 }
 
 // Whatever assistive technology asks while the window is torn down finds no
