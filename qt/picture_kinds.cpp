@@ -8,7 +8,6 @@
 #include <iterator>
 #include <new>
 
-
 #include <QBuffer>
 #include <QImageReader>
 
@@ -75,7 +74,7 @@ public:
     int height() const override { return layout_.height; }
     const QImage& image() override {
         if (image_.isNull()) {
-            QImage decoded(layout_.width, layout_.height, QImage::Format_RGB32);
+            QImage decoded = newPictureImage(layout_.width, layout_.height, QImage::Format_RGB32);
             if (decoded.isNull()) throw std::bad_alloc();
             for (int y = 0; y < layout_.height; ++y) {
                 const int row = layout_.bottomUp ? layout_.height - 1 - y : y;
@@ -151,7 +150,8 @@ private:
         QBuffer buffer(&data);
         QImageReader reader(&buffer, "png");
         const bool alpha = bytes_.size() > kPngColourTypeAt && (bytes_[kPngColourTypeAt] & kPngAlphaBit);
-        QImage image = newPictureImage(size_.width, size_.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        QImage image =
+            newPictureImage(size_.width, size_.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (image.isNull()) throw std::bad_alloc();
         if (!reader.read(&image) || image.width() != size_.width || image.height() != size_.height)
             throw invalidPng();
@@ -162,7 +162,8 @@ private:
             }
             image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
         }
-        if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32) return image;
+        if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32)
+            return image;
         return std::move(image).convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                         : QImage::Format_RGB32);
     }

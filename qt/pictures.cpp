@@ -56,7 +56,8 @@ void PictureStore::prepare(std::vector<Wanted> wanted, qreal devicePixelRatio) {
     // side by side while the window opens.
     std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.picture < b.picture; });
     for (auto first = wanted.begin(); first != wanted.end();) {
-        const auto last = std::find_if(first, wanted.end(), [&](const Wanted& w) { return w.picture != first->picture; });
+        const auto last =
+            std::find_if(first, wanted.end(), [&](const Wanted& w) { return w.picture != first->picture; });
         std::vector<bool> variants;
         for (auto it = first; it != last; ++it) variants.push_back(it->seeThrough);
         const Picture picture = first->picture;
