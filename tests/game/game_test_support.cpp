@@ -15,6 +15,12 @@ std::set<Element> visibleSet(const TForm1& form) {
     return shown;
 }
 
+void click(VirtualHost& host, Element e) {
+    const uint64_t t = host.now() + 1;
+    host.clickAt(t, e);
+    host.runUntil(t + 1);
+}
+
 RoundTimes roundTimes(bool cp, int round) {
     // Opening: 100 + 2800 banner + 100 + 500 lead-in; each spawn waits 200 first.
     // Banners before rounds 2 and 3 last 2500; cp's lead-ins take 600, rc's 100.

@@ -10,6 +10,19 @@
 // which every screen shows.
 std::set<Element> visibleSet(const TForm1& form);
 
+// What visibleSet gives on the result screen, on the table after a save and
+// on the table HIGHSCORES shows.
+inline const std::set<Element> kResultScreen{Element::Label4, Element::cp2,  Element::Label8,
+                                             Element::Label9, Element::Edit1, Element::Label10};
+inline const std::set<Element> kSavedScoreView{Element::cp2, Element::Label8, Element::Label9, Element::Label13,
+                                               Element::Memo1};
+inline const std::set<Element> kHighScoreView{Element::Label13, Element::Memo1, Element::Label8, Element::Label9,
+                                              Element::Label15};
+
+// Clicks `e` a millisecond from now and runs the game until it has taken the
+// click.
+void click(VirtualHost& host, Element e);
+
 // Where the first hippie of each round comes up, in milliseconds after the
 // click on a character, and how far apart the hippies of a round come.
 struct RoundTimes {

@@ -7,20 +7,6 @@
 
 using E = Element;
 
-namespace {
-
-const std::set<Element> kResultScreen{E::Label4, E::cp2, E::Label8, E::Label9, E::Edit1, E::Label10};
-const std::set<Element> kSavedScoreView{E::cp2, E::Label8, E::Label9, E::Label13, E::Memo1};
-const std::set<Element> kHighScoreView{E::Label13, E::Memo1, E::Label8, E::Label9, E::Label15};
-
-void click(VirtualHost& host, Element e) {
-    const uint64_t t = host.now() + 1;
-    host.clickAt(t, e);
-    host.runUntil(t + 1);
-}
-
-}  // namespace
-
 TEST(SaveScore, firstSaveWithTheStartNameAppendsItsLineAndShowsTheTable) {
     TempDir dir;
     VirtualHost host;

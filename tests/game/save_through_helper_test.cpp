@@ -17,9 +17,6 @@ using E = Element;
 
 namespace {
 
-const std::set<Element> kResultScreen{E::Label4, E::cp2, E::Label8, E::Label9, E::Edit1, E::Label10};
-const std::set<Element> kSavedScoreView{E::cp2, E::Label8, E::Label9, E::Label13, E::Memo1};
-
 // The file rights of an ordinary user for this thread alone, so the game's
 // own open of a root-owned file is refused while the helpers it starts run
 // with root's rights: exec resets them to the process's own.
@@ -71,12 +68,6 @@ private:
     TempDir dir_;
     int standIns_ = 0;
 };
-
-void click(VirtualHost& host, Element e) {
-    const uint64_t t = host.now() + 1;
-    host.clickAt(t, e);
-    host.runUntil(t + 1);
-}
 
 }  // namespace
 
