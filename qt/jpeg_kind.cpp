@@ -9,39 +9,31 @@ namespace {
 constexpr const char* kDescription = "JPEG Image File";
 
 // The header is read when the file is loaded, so a damaged file fails at
-// start-up; the pixels are decoded once, the first time they are drawn.
+// start-up.
 class JpegPicture : public LoadedPicture {
 public:
-    JpegPicture(std::vector<unsigned char> bytes, JpegDepth depth)
-        : bytes_(std::move(bytes)), depth_(depth), header_(readJpegHeader(bytes_)) {}
-    int width() const override { return header_.width; }
-    int height() const override { return header_.height; }
-    const QImage& image() override {
-        if (image_.isNull()) {
-            // Decoded straight into the screen's format: no second pass.
-            QImage decoded = newPictureImage(header_.width, header_.height, QImage::Format_RGB32);
-            if (decoded.isNull()) throw std::bad_alloc();
-            decodeJpegInto(bytes_, depth_, decoded.bits(), static_cast<size_t>(decoded.bytesPerLine()),
-                           header_.width, header_.height);
-            image_ = std::move(decoded);
-            bytes_.clear();
-            bytes_.shrink_to_fit();
-        }
-        return image_;
-    }
+    JpegPicture(std::vector<unsigned char> bytes, const JpegHeader& header, JpegDepth depth)
+        : LoadedPicture(std::move(bytes), header.width, header.height), depth_(depth) {}
 
 private:
-    std::vector<unsigned char> bytes_;
+    // Decoded straight into the screen's format: no second pass.
+    QImage decode(const std::vector<unsigned char>& bytes) const override {
+        QImage decoded = newPictureImage(width(), height(), QImage::Format_RGB32);
+        if (decoded.isNull()) throw std::bad_alloc();
+        decodeJpegInto(bytes, depth_, decoded.bits(), static_cast<size_t>(decoded.bytesPerLine()), width(),
+                       height());
+        return decoded;
+    }
+
     JpegDepth depth_;
-    JpegHeader header_;
-    QImage image_;
 };
 
 }  // namespace
 
 void addJpegKind(PictureKinds& kinds, JpegDepth depth) {
     const PictureLoader load = [depth](std::vector<unsigned char> bytes) -> std::unique_ptr<LoadedPicture> {
-        return std::make_unique<JpegPicture>(std::move(bytes), depth);
+        const JpegHeader header = readJpegHeader(bytes);
+        return std::make_unique<JpegPicture>(std::move(bytes), header, depth);
     };
     kinds.add({"jpeg", kDescription, load, 0, nullptr});
     kinds.add({"jpg", kDescription, load, 0, nullptr});

@@ -65,38 +65,31 @@ BitmapLayout bitmapLayout(const std::vector<unsigned char>& head, uintmax_t file
 }
 
 // The header is checked when the file is loaded, so a damaged file fails at
-// start-up; the pixels are decoded once, the first time they are asked for.
+// start-up.
 class BitmapPicture : public LoadedPicture {
 public:
-    explicit BitmapPicture(std::vector<unsigned char> bytes)
-        : bytes_(std::move(bytes)), layout_(bitmapLayout(bytes_, bytes_.size())) {}
-    int width() const override { return layout_.width; }
-    int height() const override { return layout_.height; }
-    const QImage& image() override {
-        if (image_.isNull()) {
-            QImage decoded = newPictureImage(layout_.width, layout_.height, QImage::Format_RGB32);
-            if (decoded.isNull()) throw std::bad_alloc();
-            for (int y = 0; y < layout_.height; ++y) {
-                const int row = layout_.bottomUp ? layout_.height - 1 - y : y;
-                const unsigned char* source = bytes_.data() + layout_.pixelOffset + layout_.rowBytes * size_t(row);
-                auto* target = reinterpret_cast<QRgb*>(decoded.scanLine(y));
-                for (int x = 0; x < layout_.width; ++x, source += 3) target[x] = qRgb(source[2], source[1], source[0]);
-            }
-            image_ = std::move(decoded);
-            bytes_.clear();
-            bytes_.shrink_to_fit();
-        }
-        return image_;
-    }
+    BitmapPicture(std::vector<unsigned char> bytes, const BitmapLayout& layout)
+        : LoadedPicture(std::move(bytes), layout.width, layout.height), layout_(layout) {}
 
 private:
-    std::vector<unsigned char> bytes_;
+    QImage decode(const std::vector<unsigned char>& bytes) const override {
+        QImage decoded = newPictureImage(layout_.width, layout_.height, QImage::Format_RGB32);
+        if (decoded.isNull()) throw std::bad_alloc();
+        for (int y = 0; y < layout_.height; ++y) {
+            const int row = layout_.bottomUp ? layout_.height - 1 - y : y;
+            const unsigned char* source = bytes.data() + layout_.pixelOffset + layout_.rowBytes * size_t(row);
+            auto* target = reinterpret_cast<QRgb*>(decoded.scanLine(y));
+            for (int x = 0; x < layout_.width; ++x, source += 3) target[x] = qRgb(source[2], source[1], source[0]);
+        }
+        return decoded;
+    }
+
     BitmapLayout layout_;
-    QImage image_;
 };
 
 std::unique_ptr<LoadedPicture> loadBitmap(std::vector<unsigned char> bytes) {
-    return std::make_unique<BitmapPicture>(std::move(bytes));
+    const BitmapLayout layout = bitmapLayout(bytes, bytes.size());
+    return std::make_unique<BitmapPicture>(std::move(bytes), layout);
 }
 
 PictureSize measureBitmap(const std::vector<unsigned char>& head, uintmax_t fileSize) {
@@ -122,39 +115,27 @@ PictureSize measurePng(const std::vector<unsigned char>& head, uintmax_t) {
     return {static_cast<int>(width), static_cast<int>(height)};
 }
 
-// Checks the header when the file is loaded, so a damaged file fails at
-// start-up; decodes the pixels once, the first time they are asked for.
+// The header is checked when the file is loaded, so a damaged file fails at
+// start-up.
 class PngPicture : public LoadedPicture {
 public:
-    explicit PngPicture(std::vector<unsigned char> bytes)
-        : bytes_(std::move(bytes)), size_(measurePng(bytes_, bytes_.size())) {}
-    int width() const override { return size_.width; }
-    int height() const override { return size_.height; }
-    const QImage& image() override {
-        if (image_.isNull()) {
-            image_ = decoded();
-            bytes_.clear();
-            bytes_.shrink_to_fit();
-        }
-        return image_;
-    }
+    PngPicture(std::vector<unsigned char> bytes, const PictureSize& size)
+        : LoadedPicture(std::move(bytes), size.width, size.height) {}
 
 private:
     // Read into memory of the picture's own, in the format the reader gives
     // an 8-bit colour picture with or without an alpha channel; the alpha is
     // then multiplied in where it lies, and only a picture of another kind
     // is copied into the drawing format.
-    QImage decoded() const {
-        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data()),
-                                                  static_cast<qsizetype>(bytes_.size()));
+    QImage decode(const std::vector<unsigned char>& bytes) const override {
+        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<qsizetype>(bytes.size()));
         QBuffer buffer(&data);
         QImageReader reader(&buffer, "png");
-        const bool alpha = bytes_.size() > kPngColourTypeAt && (bytes_[kPngColourTypeAt] & kPngAlphaBit);
-        QImage image =
-            newPictureImage(size_.width, size_.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        const bool alpha = bytes.size() > kPngColourTypeAt && (bytes[kPngColourTypeAt] & kPngAlphaBit);
+        QImage image = newPictureImage(width(), height(), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (image.isNull()) throw std::bad_alloc();
-        if (!reader.read(&image) || image.width() != size_.width || image.height() != size_.height)
-            throw invalidPng();
+        if (!reader.read(&image) || image.width() != width() || image.height() != height()) throw invalidPng();
         if (image.format() == QImage::Format_ARGB32) {
             for (int y = 0; y < image.height(); ++y) {
                 auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -167,14 +148,11 @@ private:
         return std::move(image).convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                         : QImage::Format_RGB32);
     }
-
-    std::vector<unsigned char> bytes_;
-    PictureSize size_;
-    QImage image_;
 };
 
 std::unique_ptr<LoadedPicture> loadPng(std::vector<unsigned char> bytes) {
-    return std::make_unique<PngPicture>(std::move(bytes));
+    const PictureSize size = measurePng(bytes, bytes.size());
+    return std::make_unique<PngPicture>(std::move(bytes), size);
 }
 
 // In as few reads as the file's size allows; the size is only a hint, so a
@@ -195,6 +173,15 @@ std::vector<unsigned char> readToEnd(std::ifstream& file, const std::string& pat
 }
 
 }  // namespace
+
+const QImage& LoadedPicture::image() {
+    if (image_.isNull()) {
+        image_ = decode(fileBytes_);
+        fileBytes_.clear();
+        fileBytes_.shrink_to_fit();
+    }
+    return image_;
+}
 
 PictureKinds::PictureKinds() {
     add({"bmp", "Bitmaps", loadBitmap, kBitmapHeadersSize, measureBitmap});

@@ -4,20 +4,34 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
 
 // A picture as loaded from its file: its size is known at once, its pixels
-// may be decoded later, on first use.
+// are decoded from the file's bytes the first time they are asked for, and
+// the bytes are let go of then.
 class LoadedPicture {
 public:
+    LoadedPicture(std::vector<unsigned char> fileBytes, int width, int height)
+        : fileBytes_(std::move(fileBytes)), width_(width), height_(height) {}
     virtual ~LoadedPicture() = default;
-    virtual int width() const = 0;
-    virtual int height() const = 0;
+    int width() const { return width_; }
+    int height() const { return height_; }
     // The pixels as 32-bit RGB, or premultiplied ARGB for a picture with an
-    // alpha channel; throws Failure when they cannot be decoded.
-    virtual const QImage& image() = 0;
+    // alpha channel; throws Failure when they cannot be decoded, and tries
+    // again when asked again.
+    const QImage& image();
+
+private:
+    // The pixels of `fileBytes`, `width()` x `height()`. Throws.
+    virtual QImage decode(const std::vector<unsigned char>& fileBytes) const = 0;
+
+    std::vector<unsigned char> fileBytes_;
+    int width_;
+    int height_;
+    QImage image_;
 };
 
 using PictureLoader = std::function<std::unique_ptr<LoadedPicture>(std::vector<unsigned char> fileBytes)>;

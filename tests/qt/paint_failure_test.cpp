@@ -21,18 +21,15 @@ namespace {
 // A picture as loaded, whose pixels cannot be had for lack of memory.
 class PictureOutOfMemory : public LoadedPicture {
 public:
-    explicit PictureOutOfMemory(std::unique_ptr<LoadedPicture> real) : real_(std::move(real)) {}
-    int width() const override { return real_->width(); }
-    int height() const override { return real_->height(); }
-    const QImage& image() override {
-        ++decodeAttempts;
-        throw std::bad_alloc();
-    }
+    explicit PictureOutOfMemory(const LoadedPicture& real) : LoadedPicture({}, real.width(), real.height()) {}
 
     static inline int decodeAttempts = 0;
 
 private:
-    std::unique_ptr<LoadedPicture> real_;
+    QImage decode(const std::vector<unsigned char>&) const override {
+        ++decodeAttempts;
+        throw std::bad_alloc();
+    }
 };
 
 PictureKinds kindsOutOfMemoryFor(const std::vector<std::string>& extensions) {
@@ -43,7 +40,7 @@ PictureKinds kindsOutOfMemoryFor(const std::vector<std::string>& extensions) {
         kinds.remove(extension);
         kinds.add({extension, real.description, [load = real.load](std::vector<unsigned char> bytes) {
                        return std::unique_ptr<LoadedPicture>(
-                           std::make_unique<PictureOutOfMemory>(load(std::move(bytes))));
+                           std::make_unique<PictureOutOfMemory>(*load(std::move(bytes))));
                    },
                    real.headBytes, real.measure});
     }
