@@ -8,7 +8,7 @@
 #include "game/delay.h"
 #include "game/host.h"
 
-TForm1::TForm1(Host& host, FormView& view) : host_(host), view_(view) {
+TForm1::TForm1(Host& host, FormView& view, ScoreStore& scores) : host_(host), view_(view), scores_(scores) {
     for (const ElementSpec& row : kElements) {
         ElementState& s = state(row.element);
         s.visible = row.visibleAtStart;

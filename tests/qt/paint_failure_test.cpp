@@ -15,6 +15,8 @@
 #include "qt/jpeg_kind.h"
 #include "qt/pictures.h"
 #include "qt/shell.h"
+#include "saving/shared_score_store.h"
+#include "tests/support/stub_view.h"
 
 namespace {
 
@@ -72,7 +74,8 @@ TEST(PaintFailure, runningOutOfMemoryWhilePaintingShowsOneBoxAndTheProgramGoesOn
         Shell shell("flurrybash");
         PictureStore pictures(kindsOutOfMemoryFor(c.failingKinds), FLURRYBASH_ASSET_DIR);
         FormWidget widget(pictures, shell);
-        TForm1 form(shell, widget);
+        SharedScoreStore scores(shell, kNoScoreFile, "");
+        TForm1 form(shell, widget, scores);
         widget.attach(form);
         shell.setForm(&form);
         shell.setMainWindow(&widget);

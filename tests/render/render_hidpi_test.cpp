@@ -17,6 +17,8 @@
 #include "qt/jpeg_kind.h"
 #include "qt/pictures.h"
 #include "qt/shell.h"
+#include "saving/shared_score_store.h"
+#include "tests/support/stub_view.h"
 
 using E = Element;
 
@@ -24,7 +26,7 @@ namespace {
 
 class HiDpiRender : public ::testing::Test {
 protected:
-    HiDpiRender() : pictures_(kinds(), FLURRYBASH_ASSET_DIR), widget_(pictures_, shell_), form_(shell_, widget_) {
+    HiDpiRender() : pictures_(kinds(), FLURRYBASH_ASSET_DIR), widget_(pictures_, shell_), form_(shell_, widget_, scores_) {
         widget_.attach(form_);
         shell_.setForm(&form_);
         form_.create();
@@ -94,6 +96,7 @@ protected:
     }
 
     Shell shell_{"flurrybash"};
+    SharedScoreStore scores_{shell_, kNoScoreFile, ""};
     PictureStore pictures_;
     FormWidget widget_;
     TForm1 form_;

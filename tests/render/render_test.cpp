@@ -9,6 +9,7 @@
 
 #include "qt/jpeg_kind.h"
 #include "qt/shell.h"
+#include "saving/shared_score_store.h"
 #include "game/form.h"
 #include "tests/support/stub_view.h"
 #include "qt/form_widget.h"
@@ -20,7 +21,7 @@ namespace {
 
 class RenderTest : public ::testing::Test {
 protected:
-    RenderTest() : pictures_(kinds(), FLURRYBASH_ASSET_DIR), widget_(pictures_, shell_), form_(shell_, widget_) {
+    RenderTest() : pictures_(kinds(), FLURRYBASH_ASSET_DIR), widget_(pictures_, shell_), form_(shell_, widget_, scores_) {
         widget_.attach(form_);
         shell_.setForm(&form_);
         form_.create();
@@ -83,6 +84,7 @@ protected:
     }
 
     Shell shell_{"flurrybash"};
+    SharedScoreStore scores_{shell_, kNoScoreFile, ""};
     PictureStore pictures_;
     FormWidget widget_;
     TForm1 form_;
