@@ -61,6 +61,7 @@ public:
 
     // Forgets a press that has not been released yet.
     void cancelMouseCapture() { hold_.reset(); }
+    // The view's client area, where a release on the bare window throws.
     void setClientSize(int width, int height) { clientArea_ = {0, 0, width, height}; }
 
     bool visible(Element e) const { return state(e).visible; }
@@ -192,5 +193,5 @@ private:
     uint32_t focusSince_ = 0;
     bool focusCameWithNewScreen_ = false;
     std::bitset<kElementCount> focusableAtLastFlush_;
-    Rect clientArea_{0, 0, 640, 560};
+    Rect clientArea_;  // as the view last gave it
 };

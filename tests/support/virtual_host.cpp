@@ -10,6 +10,8 @@
 VirtualHost::VirtualHost(uint32_t startTick) : startTick_(startTick) {
     useScoreFile(kNoScoreFile);
     form_ = std::make_unique<TForm1>(*this, *this, *this);
+    // The window as designed, with no frame taken out of it.
+    form_->setClientSize(640, 560);
     form_->create();
 }
 
