@@ -113,6 +113,5 @@ int runApplication() {
     shell.stopAllTimers();
     form.reset();
     pictures.reset();
-    removeJpegKind(pictureKinds);
     return 0;
 }

@@ -39,8 +39,7 @@ PictureKinds kindsOutOfMemoryFor(const std::vector<std::string>& extensions) {
     addJpegKind(kinds, JpegDepth::Rgb24);
     for (const std::string& extension : extensions) {
         const PictureKind real = *kinds.find(extension);
-        kinds.remove(extension);
-        kinds.add({extension, real.description, [load = real.load](std::vector<unsigned char> bytes) {
+        kinds.add({extension, [load = real.load](std::vector<unsigned char> bytes) {
                        return std::unique_ptr<LoadedPicture>(
                            std::make_unique<PictureOutOfMemory>(*load(std::move(bytes))));
                    },
