@@ -46,40 +46,37 @@ constexpr Access graphic(const char* name, const char* description) {
 
 constexpr ElementSpec picture(E e, const char* name, Rect r, bool visible, Handler click, P p, bool seeThrough,
                               Access access) {
-    return {e, name, K::Picture, r, visible, true, click, p, seeThrough, nullptr, "", Focus::None, std::nullopt, access};
+    return {e, name, K::Picture, r, visible, true, click, p, seeThrough, nullptr, "", Focus::None, std::nullopt,
+            access};
 }
 // A character the player chooses by clicking their picture.
 constexpr ElementSpec card(E e, const char* name, Rect r, Handler click, P p, const char* description) {
-    return {e,       name,        K::Picture,
-            r,       false,       true,
-            click,   p,           true,
-            nullptr, "",          Focus::Card,
-            std::nullopt, {AccessRole::Button, name, description, false}};
+    return {e, name, K::Picture, r, false, true, click, p, true, nullptr, "", Focus::Card, std::nullopt,
+            {AccessRole::Button, name, description, false}};
 }
 // Where a hippie is hit: enabled only while one is up there. A spot is said
 // by its name alone: a hippie is up for less than two seconds.
 constexpr ElementSpec hitZone(E e, const char* name, Rect r, Handler click, Key throwKey, const char* spokenName) {
-    return {e,       name, K::HitZone, r,          true,     false, click, P::None, false,
-            nullptr, "",   Focus::Spot, throwKey, {AccessRole::Button, spokenName, "", false}};
+    return {e, name, K::HitZone, r, true, false, click, P::None, false, nullptr, "", Focus::Spot, throwKey,
+            {AccessRole::Button, spokenName, "", false}};
 }
 // A label with a click handler is a command, every other one is text.
 constexpr ElementSpec label(E e, const char* name, int left, int top, bool visible, Handler click,
                             const LabelStyle& style, const char* text) {
-    return {e,      name,   K::Label,       {left, top, 0, 0},
-            visible, true,  click,          P::None,
-            false,  &style, text,           click ? Focus::Command : Focus::None,
-            std::nullopt,   {click ? AccessRole::Button : AccessRole::Text, nullptr, "", false}};
+    return {e, name, K::Label, {left, top, 0, 0}, visible, true, click, P::None, false, &style, text,
+            click ? Focus::Command : Focus::None, std::nullopt,
+            {click ? AccessRole::Button : AccessRole::Text, nullptr, "", false}};
 }
 // A label that names a screen or a stage of the game.
 constexpr ElementSpec heading(E e, const char* name, int left, int top, bool visible, const LabelStyle& style,
                               const char* text) {
-    return {e,     name,   K::Label, {left, top, 0, 0}, visible, true,          nullptr,
-            P::None, false, &style,  text,              Focus::None, std::nullopt, {AccessRole::Text, nullptr, "", true}};
+    return {e, name, K::Label, {left, top, 0, 0}, visible, true, nullptr, P::None, false, &style, text,
+            Focus::None, std::nullopt, {AccessRole::Text, nullptr, "", true}};
 }
 // The edit field or the list box.
 constexpr ElementSpec field(E e, const char* name, K kind, Rect r, const char* text, const char* spokenName) {
-    return {e,       name, kind, r,           false,        true, nullptr, P::None, false,
-            nullptr, text, Focus::Field, std::nullopt, {AccessRole::Field, spokenName, "", false}};
+    return {e, name, kind, r, false, true, nullptr, P::None, false, nullptr, text, Focus::Field, std::nullopt,
+            {AccessRole::Field, spokenName, "", false}};
 }
 
 }  // namespace
@@ -148,13 +145,16 @@ constexpr bool rowsAreInPlace() {
 }
 static_assert(rowsAreInPlace());
 
-// Each throw key throws at one spot.
+// Each throw key throws at one spot, and at nothing else.
 constexpr bool eachThrowKeyHasOneSpot() {
     for (Key key : {Key::Throw1, Key::Throw2, Key::Throw3}) {
-        int spots = 0;
-        for (const ElementSpec& row : kElements)
-            if (row.throwKey == key) spots += row.focus == Focus::Spot ? 1 : 2;
-        if (spots != 1) return false;
+        int rows = 0;
+        for (const ElementSpec& row : kElements) {
+            if (row.throwKey != key) continue;
+            if (row.focus != Focus::Spot) return false;
+            ++rows;
+        }
+        if (rows != 1) return false;
     }
     return true;
 }

@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QTimer>
-#include <QWindow>
 
 #include <utility>
 
