@@ -60,12 +60,16 @@ constexpr ElementSpec hitZone(E e, const char* name, Rect r, Handler click, Key 
     return {e, name, K::HitZone, r, true, false, click, P::None, false, nullptr, "", Focus::Spot, throwKey,
             {AccessRole::Button, spokenName, "", false}};
 }
-// A label with a click handler is a command, every other one is text.
-constexpr ElementSpec label(E e, const char* name, int left, int top, bool visible, Handler click,
-                            const LabelStyle& style, const char* text) {
+constexpr ElementSpec label(E e, const char* name, int left, int top, bool visible, const LabelStyle& style,
+                            const char* text) {
+    return {e, name, K::Label, {left, top, 0, 0}, visible, true, nullptr, P::None, false, &style, text,
+            Focus::None, std::nullopt, {AccessRole::Text, nullptr, "", false}};
+}
+// A label the player presses.
+constexpr ElementSpec command(E e, const char* name, int left, int top, bool visible, Handler click,
+                              const LabelStyle& style, const char* text) {
     return {e, name, K::Label, {left, top, 0, 0}, visible, true, click, P::None, false, &style, text,
-            click ? Focus::Command : Focus::None, std::nullopt,
-            {click ? AccessRole::Button : AccessRole::Text, nullptr, "", false}};
+            Focus::Command, std::nullopt, {AccessRole::Button, nullptr, "", false}};
 }
 // A label that names a screen or a stage of the game.
 constexpr ElementSpec heading(E e, const char* name, int left, int top, bool visible, const LabelStyle& style,
@@ -91,16 +95,16 @@ constexpr std::array<ElementSpec, kElementCount> kElements{{
             graphic("Hit at the lower left", "A snowball splashes at the lower left")),
     picture(E::A3, "A3", {0, -8, 633, 185}, true, nullptr, P::A3, false, kDecoration),
     picture(E::A1, "A1", {-17, -8, 641, 145}, false, &TForm1::A1Click, P::A1, false, kDecoration),
-    label(E::Label1, "Label1", 512, 33, false, nullptr, kCounter, "000"),
-    label(E::Label2, "Label2", 80, 33, false, nullptr, kCounter, "100"),
-    label(E::Label3, "Label3", 56, 24, true, nullptr, kCounter, "FLURRYBASH"),
-    label(E::Label5, "Label5", 56, 88, true, nullptr, kStory, "Label5"),
+    label(E::Label1, "Label1", 512, 33, false, kCounter, "000"),
+    label(E::Label2, "Label2", 80, 33, false, kCounter, "100"),
+    label(E::Label3, "Label3", 56, 24, true, kCounter, "FLURRYBASH"),
+    label(E::Label5, "Label5", 56, 88, true, kStory, "Label5"),
     heading(E::Label4, "Label4", 56, 40, true, kFinalScore, ""),
     heading(E::Label6, "Label6", 112, 72, false, kRoundThreeBanner, "GOD DAMN HIPPIES!"),
-    label(E::Label7, "Label7", 280, 33, false, nullptr, kCounter, "00/20"),
-    label(E::Label8, "Label8", 56, 456, true, &TForm1::Label8Click, kCommand, "START!"),
-    label(E::Label9, "Label9", 232, 456, true, &TForm1::Label9Click, kCommand, "EXIT"),
-    label(E::Label10, "Label10", 56, 152, false, &TForm1::Label10Click, kSaveCommand, "SAVE SCORE"),
+    label(E::Label7, "Label7", 280, 33, false, kCounter, "00/20"),
+    command(E::Label8, "Label8", 56, 456, true, &TForm1::Label8Click, kCommand, "START!"),
+    command(E::Label9, "Label9", 232, 456, true, &TForm1::Label9Click, kCommand, "EXIT"),
+    command(E::Label10, "Label10", 56, 152, false, &TForm1::Label10Click, kSaveCommand, "SAVE SCORE"),
     heading(E::Label11, "Label11", 64, 72, false, kBanner, "GOD DAMMIT, MORE HIPPIES!"),
     heading(E::Label12, "Label12", 56, 72, false, kBanner, "THROW SNOWBALLS AT THEM!"),
     heading(E::Label13, "Label13", 56, 40, false, kHeading, "HIGHSCORES"),
@@ -114,7 +118,7 @@ constexpr std::array<ElementSpec, kElementCount> kElements{{
             graphic("Hit in the middle", "A snowball splashes in the middle")),
     card(E::rc, "rc", {88, 119, 233, 289}, &TForm1::rcClick, P::rc, "Play as rc, the kid in the red bobble hat"),
     card(E::cp, "cp", {328, 120, 225, 289}, &TForm1::cpClick, P::cp, "Play as cp, the kid in the green hooded parka"),
-    label(E::Label15, "Label15", 360, 456, true, &TForm1::Label15Click, kQuietCommand, "HIGHSCORES"),
+    command(E::Label15, "Label15", 360, 456, true, &TForm1::Label15Click, kQuietCommand, "HIGHSCORES"),
     picture(E::rc2, "rc2", {360, 244, 225, 281}, false, nullptr, P::rc2, true,
             graphic("rc", "rc, the kid in the red bobble hat")),
     picture(E::cp2, "cp2", {360, 244, 225, 281}, false, nullptr, P::cp2, true,
