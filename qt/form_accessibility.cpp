@@ -17,50 +17,22 @@
 
 namespace {
 
-using E = Element;
-
-// How a picture or hit zone appears to assistive technology. Labels need no
-// row: a label with a click handler is a command, every other one is text.
-struct PictureAccess {
-    Element element;
-    QAccessible::Role role;
-    const char* name;
-    const char* description;
-};
-
-// Pictures without a row here are only decoration: the sky, the strip behind
-// the counters and the throwing hand. A spot is said by its name alone: a
-// hippie is up for less than two seconds.
-constexpr PictureAccess kPictureAccess[] = {
-    {E::A2, QAccessible::Graphic, "Snowy town", "The town where the hippies come up"},
-    {E::H1, QAccessible::Graphic, "Hippie at the lower left", "A hippie is up at the lower left"},
-    {E::HB1, QAccessible::Button, "Lower left", ""},
-    {E::splash1, QAccessible::Graphic, "Hit at the lower left", "A snowball splashes at the lower left"},
-    {E::h3, QAccessible::Graphic, "Hippie in the middle", "A hippie is up in the middle"},
-    {E::HB3, QAccessible::Button, "Middle", ""},
-    {E::splash3, QAccessible::Graphic, "Hit in the middle", "A snowball splashes in the middle"},
-    {E::rc, QAccessible::Button, "rc", "Play as rc, the kid in the red bobble hat"},
-    {E::cp, QAccessible::Button, "cp", "Play as cp, the kid in the green hooded parka"},
-    {E::rc2, QAccessible::Graphic, "rc", "rc, the kid in the red bobble hat"},
-    {E::cp2, QAccessible::Graphic, "cp", "cp, the kid in the green hooded parka"},
-    {E::h2, QAccessible::Graphic, "Hippie at the upper left", "A hippie is up at the upper left"},
-    {E::HB2, QAccessible::Button, "Upper left", ""},
-    {E::splash2, QAccessible::Graphic, "Hit at the upper left", "A snowball splashes at the upper left"},
-};
-
-// The labels that name a screen or a stage of the game. A screen reader
-// ignores labels that come and go, so each is read out as a notice as it
-// appears; the counters are left to be read on request.
-constexpr Element kHeadings[] = {E::Label14, E::Label12, E::Label11, E::Label6, E::Label4, E::Label13};
-
-bool isHeading(Element element) {
-    return std::find(std::begin(kHeadings), std::end(kHeadings), element) != std::end(kHeadings);
+// The role assistive technology is told of for a painted element.
+QAccessible::Role roleOf(AccessRole role) {
+    switch (role) {
+    case AccessRole::Graphic: return QAccessible::Graphic;
+    case AccessRole::Button: return QAccessible::Button;
+    case AccessRole::Decoration:
+    case AccessRole::Text:
+    case AccessRole::Field: break;
+    }
+    return QAccessible::StaticText;
 }
 
-const PictureAccess* pictureAccess(Element element) {
-    for (const PictureAccess& row : kPictureAccess)
-        if (row.element == element) return &row;
-    return nullptr;
+// What assistive technology is shown as the window's own painted children:
+// neither decoration nor the native controls, which describe themselves.
+bool paintedAndShown(const ElementSpec& row) {
+    return row.access.role != AccessRole::Decoration && row.access.role != AccessRole::Field;
 }
 
 QString labelName(const std::string& text) {
@@ -106,15 +78,9 @@ protected:
 class ElementAccessible : public WindowLeaf, public QAccessibleActionInterface {
 public:
     ElementAccessible(FormWidget* widget, const ElementSpec& row)
-        : WindowLeaf(widget, QAccessible::StaticText), element_(row.element) {
-        if (row.kind == ElementKind::Label) {
-            role_ = row.click ? QAccessible::Button : QAccessible::StaticText;
-        } else {
-            const PictureAccess* access = pictureAccess(element_);
-            role_ = access->role;
-            name_ = QString::fromLatin1(access->name);
-            description_ = QString::fromLatin1(access->description);
-        }
+        : WindowLeaf(widget, roleOf(row.access.role)), element_(row.element),
+          description_(QString::fromLatin1(row.access.description)) {
+        if (row.access.name) name_ = QString::fromLatin1(row.access.name);
         announced_ = current();
     }
 
@@ -181,7 +147,7 @@ public:
     // Returns whether this is a heading that has just come into view.
     bool announceChanges() {
         const Announced now = current();
-        const bool newHeading = isHeading(element_) && now.visible && !now.name.isEmpty() &&
+        const bool newHeading = specOf(element_).access.heading && now.visible && !now.name.isEmpty() &&
                                 (!announced_.visible || now.name != announced_.name);
         if (now.visible != announced_.visible) {
             send(this, now.visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
@@ -345,7 +311,7 @@ public:
         const TForm1* model = formWidget()->form();
         if (!model || (elements_.empty() && !announcementReceiver && !QAccessible::isActive())) return;
         const std::optional<Element> focus = model->focus();
-        if (focus && specOf(*focus).kind != ElementKind::EditField && specOf(*focus).kind != ElementKind::ListBox) {
+        if (focus && !isNativeControl(*focus)) {
             for (ElementAccessible* child : elements()) {
                 if (child->element() != *focus) continue;
                 send(child, QAccessible::Focus);
@@ -361,13 +327,13 @@ private:
     const std::vector<ElementAccessible*>& elements() const {
         if (elements_.empty() && formWidget()->form()) {
             for (const ElementSpec& row : kElements) {
-                if (row.kind == ElementKind::EditField || row.kind == ElementKind::ListBox) continue;
-                if (row.kind != ElementKind::Label && !pictureAccess(row.element)) continue;
+                if (!paintedAndShown(row)) continue;
                 auto* child = new ElementAccessible(formWidget(), row);
                 ids_.push_back(QAccessible::registerAccessibleInterface(child));
                 elements_.push_back(child);
             }
-            for (Element heading : kHeadings) parts_.push_back(new WindowPart(formWidget(), heading));
+            for (const ElementSpec& row : kElements)
+                if (row.access.heading) parts_.push_back(new WindowPart(formWidget(), row.element));
             parts_.push_back(new WindowPart(formWidget(), std::nullopt));
             for (WindowPart* part : parts_) ids_.push_back(QAccessible::registerAccessibleInterface(part));
         }

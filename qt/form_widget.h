@@ -57,7 +57,6 @@ protected:
 private:
     void paintElement(QPainter& painter, const ElementSpec& row, const QRect& box);
     void reportPaintFailure(std::exception_ptr failure);
-    void fitOuterSizeToFrame();
     void syncListBoxFromPlayer();
     void createNativeControls();
     void firstFrameShown();

@@ -202,7 +202,7 @@ TEST(LatePress, saveScorePressedTwiceSavesOneLine) {
         TempDir dir;
         VirtualHost host;
         TForm1& form = host.form();
-        form.scoreFilePath = dir.write("save.txt", "");
+        host.useScoreFile(dir.write("save.txt", ""));
         showResultScreenAt(host, 5, 40);
         host.keyAt(10, Key::Tab);
         c.pressTwice(host, 20);
@@ -232,7 +232,7 @@ TEST(LatePress, aKeyCountsForTheElementThatHadTheFocusWhenItWentDown) {
         TempDir dir;
         VirtualHost host(100000);
         TForm1& form = host.form();
-        form.scoreFilePath = dir.write("save.txt", "");
+        host.useScoreFile(dir.write("save.txt", ""));
         showResultScreenAt(host, 5);
         host.keyAt(10, Key::Tab);
         host.keyAt(20, Key::Enter);
@@ -260,7 +260,7 @@ TEST(LatePress, anUntimedKeyRightAfterANewScreenTookTheFocusWasMeantForTheOldOne
         TempDir dir;
         VirtualHost host;
         TForm1& form = host.form();
-        form.scoreFilePath = dir.write("save.txt", "");
+        host.useScoreFile(dir.write("save.txt", ""));
         showResultScreenAt(host, 5);
         host.keyAt(10, Key::Tab);
         host.keyAt(20, Key::Enter);

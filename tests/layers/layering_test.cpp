@@ -13,6 +13,7 @@ const std::vector<Layer> kProgramLayers = {
     {"base", true},
     {"save_helper", true},
     {"game", true},
+    {"saving", true},
     {"qt", false},
     {"app", false},
 };

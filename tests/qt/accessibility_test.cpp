@@ -21,6 +21,8 @@
 #include "qt/jpeg_kind.h"
 #include "qt/pictures.h"
 #include "qt/shell.h"
+#include "saving/shared_score_store.h"
+#include "tests/support/stub_view.h"
 #include "tests/support/virtual_host.h"
 
 using E = Element;
@@ -75,7 +77,7 @@ void dispatchPosted() { QCoreApplication::sendPostedEvents(); }
 struct LiveWindow {
     explicit LiveWindow(bool firstFrame = true) {
         widget = std::make_unique<FormWidget>(pictures, shell);
-        form = std::make_unique<TForm1>(shell, *widget);
+        form = std::make_unique<TForm1>(shell, *widget, scores);
         widget->attach(*form);
         shell.setForm(form.get());
         form->create();
@@ -93,6 +95,7 @@ struct LiveWindow {
     }
 
     Shell shell{"flurrybash"};
+    SharedScoreStore scores{shell, kNoScoreFile, ""};
     PictureStore pictures{kinds(), FLURRYBASH_ASSET_DIR};
     std::unique_ptr<FormWidget> widget;
     std::unique_ptr<TForm1> form;
@@ -310,7 +313,7 @@ TEST(Accessibility, aFailureInAPressedCommandIsReportedAsAClicksIs) {
     std::vector<std::vector<std::string>> boxes;
     for (bool byPress : {false, true}) {
         WindowOnVirtualClock window;
-        window.host.form().scoreFilePath = "/nonexistent-flurrybash-folder/save.txt";
+        window.host.useScoreFile(kNoScoreFile);
         if (byPress) {
             press(childNamed(window.widget, "HIGHSCORES", QAccessible::Button));
             dispatchPosted();

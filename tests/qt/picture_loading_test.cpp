@@ -100,8 +100,7 @@ namespace {
 PictureKinds kindsFailingToDecode(const std::string& failing) {
     PictureKinds kinds = allKinds();
     const PictureKind real = *kinds.find(failing);
-    kinds.remove(failing);
-    kinds.add({failing, real.description,
+    kinds.add({failing,
                [](std::vector<unsigned char>) -> std::unique_ptr<LoadedPicture> { throw std::bad_alloc(); },
                real.headBytes, real.measure});
     return kinds;

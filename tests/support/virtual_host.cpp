@@ -5,11 +5,19 @@
 #include <algorithm>
 
 #include "base/failure.h"
+#include "tests/support/stub_view.h"
 
 VirtualHost::VirtualHost(uint32_t startTick) : startTick_(startTick) {
-    form_ = std::make_unique<TForm1>(*this, *this);
-    form_->scoreFilePath = "/nonexistent-flurrybash-folder/save.txt";
+    useScoreFile(kNoScoreFile);
+    form_ = std::make_unique<TForm1>(*this, *this, *this);
+    // The window as designed, with no frame taken out of it.
+    form_->setClientSize(640, 560);
     form_->create();
+}
+
+void VirtualHost::useScoreFile(std::string scorePath, std::string helperPath, SharedScoreStore::OwnAppend ownAppend) {
+    scores_ = std::make_unique<SharedScoreStore>(*this, std::move(scorePath), std::move(helperPath),
+                                                 std::move(ownAppend));
 }
 
 VirtualHost::~VirtualHost() = default;

@@ -1,4 +1,4 @@
-#include "game/save_helper_client.h"
+#include "saving/save_helper_process.h"
 
 #include <cerrno>
 #include <csignal>
