@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -351,6 +352,26 @@ TEST_F(HighScoreTable, FailedWriteLeavesNoPartOfTheLine) {
 
     ASSERT_EQ(save("Ann", 7), "");
     EXPECT_EQ(readBytes(path), before + "Ann   7\r\n");
+}
+
+// Refused before anything is written: not even a part line comes and goes.
+TEST_F(HighScoreTable, ALineOverTheFileSizeLimitIsNeverStarted) {
+    const std::string before = "Bob   120\r\n";
+    fileHolds(before);
+    struct stat statusBefore;
+    ASSERT_EQ(::stat(path.c_str(), &statusBefore), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string outcome = runInChild([&] {
+        const rlimit fourMoreBytes{before.size() + 4, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &fourMoreBytes) != 0) return std::string("setrlimit failed");
+        return save("Player Name", 40);
+    });
+    EXPECT_EQ(outcome, "I/O error " + std::to_string(EFBIG));
+    struct stat statusAfter;
+    ASSERT_EQ(::stat(path.c_str(), &statusAfter), 0);
+    EXPECT_EQ(statusAfter.st_mtim.tv_sec, statusBefore.st_mtim.tv_sec);
+    EXPECT_EQ(statusAfter.st_mtim.tv_nsec, statusBefore.st_mtim.tv_nsec) << "the file was written to";
+    EXPECT_EQ(readBytes(writersLock), "");
 }
 
 struct FileSizeLimitCase {
