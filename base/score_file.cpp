@@ -366,7 +366,12 @@ void ScoreFile::close() {
             writePendingLine();
         } catch (const InOutFailure&) {
             // Half a line would break every later read of the file.
-            if (::ftruncate(descriptor_, lengthBeforeLine_) == 0 && ::fdatasync(descriptor_) == 0) clearWriteRecord();
+            struct stat status;
+            if (::fstat(descriptor_, &status) == 0 && status.st_size == lengthBeforeLine_) {
+                clearWriteRecord();
+            } else if (::ftruncate(descriptor_, lengthBeforeLine_) == 0 && ::fdatasync(descriptor_) == 0) {
+                clearWriteRecord();
+            }
             releaseDescriptors();
             throw;
         }
