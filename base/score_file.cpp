@@ -24,9 +24,9 @@ constexpr size_t kMaxScoreToken = 32;
 constexpr const char* kWritersLockName = "save.lock";
 
 // A line is written in microseconds; a reader that still finds the file
-// ending inside a line after these pauses (1 + 2 + 4 + 8 ms) takes it as it
-// is, for a file can also simply end without a line end.
-constexpr int kSnapshotTries = 5;
+// ending inside a line after these pauses (1 + 2 + 4 + 8 + 16 ms) takes it as
+// it is, for a file can also simply end without a line end.
+constexpr int kSnapshotTries = 6;
 constexpr std::chrono::milliseconds kFirstSnapshotPause{1};
 
 InOutFailure failureFor(int error) {
@@ -191,7 +191,7 @@ void reserveRoom(int fd, off_t at, off_t length) {
 }
 
 // Stops early only where the file ends, which is before `count` bytes only
-// when a program that ignores the lock has just cut the file.
+// when a writer has just cut the file.
 size_t readAt(int fd, char* into, size_t count, off_t offset) {
     size_t total = 0;
     while (total < count) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
@@ -15,6 +16,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -460,6 +462,74 @@ TEST_F(HighScoreTable, TwoCopiesSavingAtOnceKeepEveryLineWhole) {
     }
     ASSERT_EQ(build(), "");
     EXPECT_EQ(memo.count(), 1 + 2 * kSavesEach);
+}
+
+// Tables built while another copy saves, with no lock between them, show
+// every line whole: a part line would give a short score or a wrong name.
+TEST_F(HighScoreTable, TablesBuiltWhileAnotherCopySavesShowOnlyWholeLines) {
+    fileHolds("Old   100\r\n");
+    constexpr int kSaves = 200;
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        ::alarm(60);
+        for (int i = 0; i < kSaves; ++i)
+            if (!failureOf([&] { appendScoreLine(path, "Saver", 100 + i); }).empty()) ::_exit(5);
+        ::_exit(0);
+    }
+    int builds = 0;
+    int saverStatus = 0;
+    for (; ::waitpid(saver, &saverStatus, WNOHANG) == 0; ++builds) {
+        Trekordmatrix rows;
+        ListBoxLines lines;
+        ASSERT_EQ(failureOf([&] { buildTable(path, rows, lines); }), "") << "build " << builds;
+        for (int i = 0; i < lines.count(); ++i) {
+            const std::string& line = lines.line(i);
+            if (line.empty()) continue;
+            const bool whole = (line.starts_with("Saver  -  ") || line.starts_with("Old    -  ")) &&
+                               line.size() == std::string("Saver  -  100").size();
+            ASSERT_TRUE(whole) << "build " << builds << " shows [" << line << "]";
+        }
+    }
+    EXPECT_TRUE(WIFEXITED(saverStatus) && WEXITSTATUS(saverStatus) == 0) << saverStatus;
+    EXPECT_GT(builds, 0);
+    ASSERT_EQ(build(), "");
+    EXPECT_EQ(memo.count(), 1 + kSaves);
+}
+
+// A line caught half-written, whose rest comes the moment the table is first
+// read, shows whole; a last line that never gets its line end shows as it is.
+TEST_F(HighScoreTable, ALineCaughtHalfWrittenShowsWholeOnceItsRestComes) {
+    fileHolds("Old   100\r\nSav");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::alarm(30);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        if (watch < 0 || ::inotify_add_watch(watch, path.c_str(), IN_ACCESS) < 0) ::_exit(3);
+        if (::write(ready[1], "r", 1) != 1) ::_exit(4);
+        char event[sizeof(inotify_event) + NAME_MAX + 1];
+        if (::read(watch, event, sizeof event) <= 0) ::_exit(5);
+        const int file = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        if (file < 0 || ::write(file, "er   123\r\n", 10) != 10) ::_exit(6);
+        ::_exit(0);
+    }
+    char go;
+    ASSERT_EQ(::read(ready[0], &go, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(build(), "");
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(memo.lines(), (Lines{"Saver  -  123", "Old    -  100"}));
+
+    fileHolds("Old   100\r\nSav");
+    memo = ListBoxLines();
+    EXPECT_EQ(build(), "");
+    EXPECT_EQ(memo.lines(), (Lines{"Old    -  100", "Sav    -  0"}));
 }
 
 struct HeldFileOutcome {
