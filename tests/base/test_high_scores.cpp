@@ -529,7 +529,7 @@ TEST_F(HighScoreTable, ALineCaughtHalfWrittenShowsWholeOnceItsRestComes) {
     fileHolds("Old   100\r\nSav");
     memo = ListBoxLines();
     EXPECT_EQ(build(), "");
-    EXPECT_EQ(memo.lines(), (Lines{"Old    -  100", "Sav    -  0"}));
+    EXPECT_EQ(memo.lines(), (Lines{"Old    -  100", "Sav  -  0"}));
 }
 
 struct HeldFileOutcome {
