@@ -161,7 +161,6 @@ void Shell::timerEvent(QTimerEvent* event) {
 
 void Shell::reportFailure(const Failure& failure) {
     if (form_) form_->cancelMouseCapture();
-    if (dynamic_cast<const AbortFailure*>(&failure)) return;
     QPointer<QWidget> active = QApplication::activeWindow();
     QPointer<QWidget> focused = QApplication::focusWidget();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(appTitle_),

@@ -129,7 +129,6 @@ void VirtualHost::requestEnd() { schedule({now_, Kind::EndRequest, 0, 0, {}}); }
 
 void VirtualHost::reportFailure(const Failure& failure) {
     form_->cancelMouseCapture();
-    if (dynamic_cast<const AbortFailure*>(&failure)) return;
     failureBoxes.push_back(failureBoxText(failure.message()));
 }
 
