@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/failure.h"

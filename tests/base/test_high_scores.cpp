@@ -10,6 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
