@@ -1,7 +1,11 @@
 // Reads and presses the painted window through the toolkit's accessibility
 // interfaces, as a screen reader or a desktop test tool would.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <QAccessible>
@@ -421,6 +425,44 @@ TEST(Accessibility, onlyRealChangesOfWhatIsDrawnAreAnnounced) {
         EXPECT_TRUE(listener.heard.empty()) << c.what << ": nothing is announced before the repaint";
         window.form->flushRepaints();
         EXPECT_EQ(listener.drawn(), c.expected) << c.what;
+    }
+}
+
+// A reader keeps the names it has read, also those of objects it could not
+// see then: a heading whose text is new since is told by name, the label's
+// and then its notice's, before the notice shows and is read out.
+TEST(Accessibility, aHeadingsNewTextIsToldBeforeItsNoticeShows) {
+    struct Case {
+        const char* what;
+        std::function<void(TForm1&)> before;
+        std::function<void(TForm1&)> change;
+        std::vector<Heard> expected;
+    };
+    const QString score = "YOUR SCORE: 120!";
+    const QString banner = "LAST ROUND";
+    const Case cases[] = {
+        {"the score written into the result screen's heading, shown all along but empty",
+         [](TForm1&) {}, [&](TForm1& f) { f.setText(E::Label4, score.toStdString()); },
+         {{score, QAccessible::NameChanged}, {score, QAccessible::NameChanged}, {score, QAccessible::ObjectShow}}},
+        {"a banner given its text while hidden, then shown",
+         [&](TForm1& f) { f.setText(E::Label6, banner.toStdString()); }, [](TForm1& f) { f.show(E::Label6); },
+         {{banner, QAccessible::NameChanged},
+          {banner, QAccessible::ObjectShow},
+          {banner, QAccessible::NameChanged},
+          {banner, QAccessible::ObjectShow}}},
+    };
+    for (const Case& c : cases) {
+        LiveWindow window;
+        Listener listener;
+        paintedChildren(*window.widget);  // a reader reads the tree first
+        c.before(*window.form);
+        window.form->flushRepaints();
+        listener.heard.clear();
+        c.change(*window.form);
+        window.form->flushRepaints();
+        EXPECT_EQ(listener.drawn(), c.expected) << c.what;
+        QAccessibleInterface* notice = childNamed(*window.widget, c.expected.back().name, QAccessible::Notification);
+        EXPECT_NE(notice, nullptr) << c.what;
     }
 }
 
