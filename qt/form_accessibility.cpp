@@ -355,10 +355,14 @@ public:
     // Tells the reader where the keyboard focus is: on a painted element, or
     // on the rest when nothing in it can be pressed. Unlike other news, this
     // goes out before the reader has asked for the children: it is what the
-    // reader says first when the window opens.
+    // reader says first when the window opens. As for the toolkit's own
+    // widgets, only the active window has a focus to tell: a reader takes the
+    // window of a focus for the active one, and would then not name the
+    // window when it does become active. Its activation tells the focus again.
     void announceFocus() {
         const TForm1* model = formWidget()->form();
         if (!model || (elements_.empty() && !announcementReceiver && !QAccessible::isActive())) return;
+        if (!formWidget()->isActiveWindow()) return;
         const std::optional<Element> focus = model->focus();
         if (focus && specOf(*focus).kind != ElementKind::EditField && specOf(*focus).kind != ElementKind::ListBox) {
             for (ElementAccessible* child : elements()) {

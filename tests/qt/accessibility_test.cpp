@@ -115,6 +115,15 @@ struct WindowOnVirtualClock {
     FormWidget widget;
 };
 
+// Makes the window the active one, as a window manager does when it opens,
+// and delivers what follows from that.
+void activate(QWidget& widget) {
+    widget.activateWindow();
+    for (int i = 0; i < 100 && !widget.isActiveWindow(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(widget.isActiveWindow());
+}
+
 QRect onScreen(const QWidget& widget, const Rect& r) {
     const QRect box = QRect(r.left, r.top, r.width, r.height).intersected(widget.rect());
     return {widget.mapToGlobal(box.topLeft()), box.size()};
@@ -483,6 +492,7 @@ TEST(Accessibility, noNewsIsSentBeforeAReaderHasAskedForTheWindowsChildren) {
 // so that a spot that comes up twice in a row is news each time.
 TEST(Accessibility, aReaderHearsHeadingsAndFollowsTheFocus) {
     LiveWindow window;
+    activate(*window.widget);
     paintedChildren(*window.widget);
     QAccessibleInterface* start = childNamed(*window.widget, "START!", QAccessible::Button);
     EXPECT_TRUE(start->state().focused && start->state().focusable);
@@ -521,6 +531,31 @@ TEST(Accessibility, aReaderHearsHeadingsAndFollowsTheFocus) {
         ASSERT_NE(rest, nullptr);
         EXPECT_TRUE(rest->state().focused);
     }
+}
+
+// A reader takes the window of a focus it hears for the active window, and
+// then names no window when the window does become active; the focus is told
+// only in the active window, and again as the window becomes active.
+TEST(Accessibility, theFocusIsToldOnlyInTheActiveWindow) {
+    LiveWindow window;
+    ASSERT_FALSE(window.widget->isActiveWindow());
+    paintedChildren(*window.widget);
+    Listener listener;
+    const auto focusHeard = [&] {
+        std::vector<Heard> focus;
+        for (const Heard& h : listener.heard)
+            if (h.type == QAccessible::Focus) focus.push_back(h);
+        listener.heard.clear();
+        return focus;
+    };
+    window.form->Label8Click();
+    window.form->flushRepaints();
+    EXPECT_EQ(focusHeard(), std::vector<Heard>{}) << "the focus went to the rc card in a window not yet active";
+    activate(*window.widget);
+    EXPECT_EQ(focusHeard(), (std::vector<Heard>{{"rc", QAccessible::Focus}}));
+    window.form->keyPress(Key::Tab, std::nullopt);
+    window.form->flushRepaints();
+    EXPECT_EQ(focusHeard(), (std::vector<Heard>{{"cp", QAccessible::Focus}}));
 }
 
 // The ring is drawn only once a key has been used and goes at the next mouse
