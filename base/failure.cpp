@@ -1,6 +1,7 @@
 #include "base/failure.h"
 
 #include <new>
+#include <utility>
 
 Failure::Failure(std::string kindName, const std::string& message)
     : std::runtime_error(message), kindName_(std::move(kindName)) {}

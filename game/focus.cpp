@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "game/form.h"
 #include "game/host.h"

@@ -1,7 +1,9 @@
 #include "qt/application.h"
 
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QApplication>

@@ -82,6 +82,7 @@ public:
           description_(QString::fromLatin1(row.access.description)) {
         if (row.access.name) name_ = QString::fromLatin1(row.access.name);
         announced_ = current();
+        toldName_ = announced_.name;
     }
 
     bool isValid() const override { return form() != nullptr; }
@@ -149,13 +150,17 @@ public:
         const Announced now = current();
         const bool newHeading = specOf(element_).access.heading && now.visible && !now.name.isEmpty() &&
                                 (!announced_.visible || now.name != announced_.name);
+        // A reader may have read this object while it was hidden, under a
+        // text it had then: the name goes out before the object shows.
+        if (now.visible && now.name != toldName_) {
+            send(this, QAccessible::NameChanged);
+            toldName_ = now.name;
+        }
         if (now.visible != announced_.visible) {
             send(this, now.visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
             // A reader that read this object while it was hidden keeps it out
             // of its reviews until told it is visible as well as showing.
             if (!announcementReceiver) sendVisibleStateChange(this, now.visible);
-        } else if (now.visible && now.name != announced_.name) {
-            send(this, QAccessible::NameChanged);
         }
         if (now.enabled != announced_.enabled) {
             QAccessible::State changed;
@@ -186,6 +191,7 @@ private:
     QString name_;
     QString description_;
     Announced announced_;
+    QString toldName_;
 };
 
 // A part of the window that is no element. A notice reads out the heading
@@ -198,7 +204,9 @@ class WindowPart : public WindowLeaf {
 public:
     // The notice of `heading`, or the rest where there is none.
     WindowPart(FormWidget* widget, std::optional<Element> heading)
-        : WindowLeaf(widget, heading ? QAccessible::Notification : QAccessible::Client), heading_(heading) {}
+        : WindowLeaf(widget, heading ? QAccessible::Notification : QAccessible::Client),
+          heading_(heading),
+          toldName_(text(QAccessible::Name)) {}
 
     std::optional<Element> heading() const { return heading_; }
 
@@ -221,8 +229,14 @@ public:
     }
 
     // A notice is read each time it comes into view, so one that is up
-    // already goes away first.
+    // already goes away first. A reader that read it before its heading had
+    // its present text (the score, say) keeps the name it read then, unless
+    // told of the new one before the notice shows.
     void announce() {
+        if (const QString name = text(QAccessible::Name); name != toldName_) {
+            send(this, QAccessible::NameChanged);
+            toldName_ = name;
+        }
         if (shown_) send(this, QAccessible::ObjectHide);
         send(this, QAccessible::ObjectShow);
         shown_ = true;
@@ -230,6 +244,7 @@ public:
 
 private:
     std::optional<Element> heading_;
+    QString toldName_;
     bool shown_ = false;
 };
 
@@ -306,10 +321,14 @@ public:
     // Tells the reader where the keyboard focus is: on a painted element, or
     // on the rest when nothing in it can be pressed. Unlike other news, this
     // goes out before the reader has asked for the children: it is what the
-    // reader says first when the window opens.
+    // reader says first when the window opens. As for the toolkit's own
+    // widgets, only the active window has a focus to tell: a reader takes the
+    // window of a focus for the active one, and would then not name the
+    // window when it does become active. Its activation tells the focus again.
     void announceFocus() {
         const TForm1* model = formWidget()->form();
         if (!model || (elements_.empty() && !announcementReceiver && !QAccessible::isActive())) return;
+        if (!formWidget()->isActiveWindow()) return;
         const std::optional<Element> focus = model->focus();
         if (focus && !isNativeControl(*focus)) {
             for (ElementAccessible* child : elements()) {

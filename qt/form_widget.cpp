@@ -11,6 +11,8 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/failure.h"

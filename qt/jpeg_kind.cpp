@@ -1,6 +1,9 @@
 #include "qt/jpeg_kind.h"
 
+#include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "qt/pixel_memory.h"
 

@@ -1,7 +1,10 @@
 #include "qt/shell.h"
 
 #include <csignal>
+#include <cstdint>
 #include <ctime>
+#include <exception>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 

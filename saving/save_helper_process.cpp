@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>

@@ -11,6 +11,10 @@
 #include <climits>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "base/latin1_text.h"
 
 #include <gtest/gtest.h>

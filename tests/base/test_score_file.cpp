@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <ostream>
+#include <string>
+#include <vector>
 
 void PrintTo(const ScoreRecord& record, std::ostream* out) {
     *out << "{\"" << record.nameField << "\", " << record.score << "}";

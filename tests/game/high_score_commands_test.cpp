@@ -1,3 +1,8 @@
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,14 @@
 // The game played by keys alone, on the virtual clock: where the focus goes,
 // what Enter, Space, Tab and the throw keys do, and presses that come late.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/game/game_test_support.h"

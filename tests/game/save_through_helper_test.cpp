@@ -1,5 +1,7 @@
 #include <pwd.h>
 #include <csignal>
+#include <string>
+#include <vector>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>

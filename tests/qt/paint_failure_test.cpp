@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/form.h"
 #include "qt/form_widget.h"

@@ -2,9 +2,15 @@
 // tells their size, and the title screen's are decoded on other threads;
 // neither may let a damaged file through or lose a failure.
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>

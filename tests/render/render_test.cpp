@@ -1,5 +1,9 @@
 // Renders the real window offscreen and checks the drawing rules pixel by
 // pixel against the picture files themselves, so the checks hold for any art.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "base/failure.h"
 #include "tests/support/stub_view.h"
