@@ -16,11 +16,13 @@ stop_session() {
 trap stop_session EXIT
 
 # The window manager of the current X server; its output goes to a log of
-# its own under $ARTIFACTS, one per start.
+# its own under $ARTIFACTS, one per start, numbered in the order of the
+# test's starts; a test's logs replace those of its last run.
 wm_pid=
 wm_log=
 wm_starts=0
 test_name=$(basename "$0" .sh)
+rm -f "$ARTIFACTS/openbox-$test_name-"*.log
 
 # Whether the window manager, within $1 seconds, announces itself on the root
 # window (_NET_SUPPORTING_WM_CHECK) and then frames a probe window. openbox
