@@ -27,18 +27,18 @@ rm -f "$ARTIFACTS/openbox-$test_name-"*.log
 # Whether the window manager, within $1 seconds, announces itself on the root
 # window (_NET_SUPPORTING_WM_CHECK) and then frames a probe window. openbox
 # announces itself before it has finished starting, and a window mapped in
-# between is never managed: a probe that stays unframed for two seconds is
-# replaced by a new one.
+# between is never managed: a probe that stays mapped but unframed for three
+# seconds is replaced by a new one. On a loaded machine the probe itself may
+# take seconds to come up; it is given the time.
 window_manager_manages() {
-    local deadline=$(($(date +%s) + $1)) probe= probe_since=0 id
+    local deadline=$(($(date +%s) + $1)) probe= mapped_since= id
     while (($(date +%s) < deadline)); do
         kill -0 "$wm_pid" 2>/dev/null || break
         if [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *window* ]]; then
-            if [[ -z $probe ]] || (($(date +%s) - probe_since >= 2)); then
-                [[ -z $probe ]] || kill "$probe" 2>/dev/null || true
+            if [[ -z $probe ]] || ! kill -0 "$probe" 2>/dev/null; then
                 xmessage -name flurrybash-wm-probe -title flurrybash-wm-probe probe 2>/dev/null &
                 probe=$!
-                probe_since=$(date +%s)
+                mapped_since=
             fi
             id=$(xdotool search --name '^flurrybash-wm-probe$' 2>/dev/null || true)
             id=${id%%$'\n'*}
@@ -47,11 +47,17 @@ window_manager_manages() {
                 wait "$probe" 2>/dev/null || true
                 return 0
             fi
+            if [[ -n "$id" && $(xwininfo -id "$id" 2>/dev/null) == *IsViewable* ]]; then
+                mapped_since=${mapped_since:-$(date +%s)}
+                if (($(date +%s) - mapped_since >= 3)); then
+                    kill "$probe" 2>/dev/null || true
+                    wait "$probe" 2>/dev/null || true
+                fi
+            fi
         fi
         sleep 0.1
     done
-    [[ -z $probe ]] || kill "$probe" 2>/dev/null || true
-    wait "$probe" 2>/dev/null || true
+    [[ -z $probe ]] || { kill "$probe" 2>/dev/null || true; wait "$probe" 2>/dev/null || true; }
     return 1
 }
 
@@ -65,9 +71,9 @@ start_window_manager() {
         openbox >"$wm_log" 2>&1 &
         wm_pid=$!
         session_pids+=($wm_pid)
-        if window_manager_manages 20; then return 0; fi
+        if window_manager_manages 30; then return 0; fi
         if kill -0 "$wm_pid" 2>/dev/null; then
-            echo "openbox on $DISPLAY does not manage windows after 20 s; starting it again (its output: $wm_log)" >&2
+            echo "openbox on $DISPLAY does not manage windows after 30 s; starting it again (its output: $wm_log)" >&2
             kill -KILL "$wm_pid" 2>/dev/null || true
         else
             echo "openbox on $DISPLAY died while starting; starting it again (its output: $wm_log)" >&2
