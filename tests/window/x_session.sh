@@ -26,19 +26,20 @@ rm -f "$ARTIFACTS/openbox-$test_name-"*.log
 
 # Whether the window manager, within $1 seconds, announces itself on the root
 # window (_NET_SUPPORTING_WM_CHECK) and then frames a probe window. openbox
-# announces itself before it has finished starting, and a window mapped in
-# between is never managed: a probe that stays mapped but unframed for three
-# seconds is replaced by a new one. On a loaded machine the probe itself may
-# take seconds to come up; it is given the time.
+# announces itself before it has finished starting, and the request to map a
+# window made in between is lost: the window stays unmapped for good. A probe
+# that has stood unframed for three seconds is therefore replaced by a new
+# one. On a loaded machine the probe itself may take seconds to come up; that
+# time does not count.
 window_manager_manages() {
-    local deadline=$(($(date +%s) + $1)) probe= mapped_since= id
+    local deadline=$(($(date +%s) + $1)) probe= probe_seen= id
     while (($(date +%s) < deadline)); do
         kill -0 "$wm_pid" 2>/dev/null || break
         if [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *window* ]]; then
             if [[ -z $probe ]] || ! kill -0 "$probe" 2>/dev/null; then
                 xmessage -name flurrybash-wm-probe -title flurrybash-wm-probe probe 2>/dev/null &
                 probe=$!
-                mapped_since=
+                probe_seen=
             fi
             id=$(xdotool search --name '^flurrybash-wm-probe$' 2>/dev/null || true)
             id=${id%%$'\n'*}
@@ -47,9 +48,9 @@ window_manager_manages() {
                 wait "$probe" 2>/dev/null || true
                 return 0
             fi
-            if [[ -n "$id" && $(xwininfo -id "$id" 2>/dev/null) == *IsViewable* ]]; then
-                mapped_since=${mapped_since:-$(date +%s)}
-                if (($(date +%s) - mapped_since >= 3)); then
+            if [[ -n "$id" ]]; then
+                probe_seen=${probe_seen:-$(date +%s)}
+                if (($(date +%s) - probe_seen >= 3)); then
                     kill "$probe" 2>/dev/null || true
                     wait "$probe" 2>/dev/null || true
                 fi
