@@ -16,27 +16,30 @@ stop_session() {
 trap stop_session EXIT
 
 # The window manager of the current X server; its output goes to a log of
-# its own under $ARTIFACTS, one per start.
+# its own under $ARTIFACTS, one per start, numbered in the order of the
+# test's starts; a test's logs replace those of its last run.
 wm_pid=
 wm_log=
 wm_starts=0
 test_name=$(basename "$0" .sh)
+rm -f "$ARTIFACTS/openbox-$test_name-"*.log
 
 # Whether the window manager, within $1 seconds, announces itself on the root
 # window (_NET_SUPPORTING_WM_CHECK) and then frames a probe window. openbox
-# announces itself before it has finished starting, and a window mapped in
-# between is never managed: a probe that stays unframed for two seconds is
-# replaced by a new one.
+# announces itself before it has finished starting, and the request to map a
+# window made in between is lost: the window stays unmapped for good. A probe
+# that has stood unframed for three seconds is therefore replaced by a new
+# one. On a loaded machine the probe itself may take seconds to come up; that
+# time does not count.
 window_manager_manages() {
-    local deadline=$(($(date +%s) + $1)) probe= probe_since=0 id
+    local deadline=$(($(date +%s) + $1)) probe= probe_seen= id
     while (($(date +%s) < deadline)); do
         kill -0 "$wm_pid" 2>/dev/null || break
         if [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *window* ]]; then
-            if [[ -z $probe ]] || (($(date +%s) - probe_since >= 2)); then
-                [[ -z $probe ]] || kill "$probe" 2>/dev/null || true
+            if [[ -z $probe ]] || ! kill -0 "$probe" 2>/dev/null; then
                 xmessage -name flurrybash-wm-probe -title flurrybash-wm-probe probe 2>/dev/null &
                 probe=$!
-                probe_since=$(date +%s)
+                probe_seen=
             fi
             id=$(xdotool search --name '^flurrybash-wm-probe$' 2>/dev/null || true)
             id=${id%%$'\n'*}
@@ -45,11 +48,17 @@ window_manager_manages() {
                 wait "$probe" 2>/dev/null || true
                 return 0
             fi
+            if [[ -n "$id" ]]; then
+                probe_seen=${probe_seen:-$(date +%s)}
+                if (($(date +%s) - probe_seen >= 3)); then
+                    kill "$probe" 2>/dev/null || true
+                    wait "$probe" 2>/dev/null || true
+                fi
+            fi
         fi
         sleep 0.1
     done
-    [[ -z $probe ]] || kill "$probe" 2>/dev/null || true
-    wait "$probe" 2>/dev/null || true
+    [[ -z $probe ]] || { kill "$probe" 2>/dev/null || true; wait "$probe" 2>/dev/null || true; }
     return 1
 }
 
@@ -63,9 +72,9 @@ start_window_manager() {
         openbox >"$wm_log" 2>&1 &
         wm_pid=$!
         session_pids+=($wm_pid)
-        if window_manager_manages 20; then return 0; fi
+        if window_manager_manages 30; then return 0; fi
         if kill -0 "$wm_pid" 2>/dev/null; then
-            echo "openbox on $DISPLAY does not manage windows after 20 s; starting it again (its output: $wm_log)" >&2
+            echo "openbox on $DISPLAY does not manage windows after 30 s; starting it again (its output: $wm_log)" >&2
             kill -KILL "$wm_pid" 2>/dev/null || true
         else
             echo "openbox on $DISPLAY died while starting; starting it again (its output: $wm_log)" >&2
