@@ -91,20 +91,25 @@ exec {lock}>"$cache/$release.lock"
 # install-deps.sh asks for. Another run holds the lock only shared, while its
 # overlay needs the base unchanged.
 flock "$lock"
-if [[ ! -f "$base/made" || -n $(find "$base/made" -mtime +"$((max_age_days - 1))") ]]; then
+made=$cache/$release.made
+if [[ ! -f $made || ! -d $base || -n $(find "$made" -mtime +"$((max_age_days - 1))") ]]; then
     echo "== making a $release base system from $mirror"
     rm -rf "$base" "$base.new"
     debootstrap --variant=minbase "$release" "$base.new" "$mirror" >"$cache/$release.debootstrap.log" 2>&1 || {
         tail -n 20 "$cache/$release.debootstrap.log" >&2
         exit 1
     }
-    date -u +%FT%TZ >"$base.new/made"
     mv "$base.new" "$base"
+    date -u +%FT%TZ >"$made"
 fi
 echo "== installing what the tests need into the $release base"
 cp /etc/resolv.conf "$base/etc/resolv.conf"
 cp "$checkout/scripts/install-deps.sh" "$base/root/install-deps.sh"
-in_namespaces online "$base" "" bash -c '/root/install-deps.sh test && apt-get clean'
+in_namespaces online "$base" "" bash -c '/root/install-deps.sh test && apt-get clean' \
+    >"$cache/$release.install.log" 2>&1 || {
+    tail -n 20 "$cache/$release.install.log" >&2
+    exit 1
+}
 flock --shared "$lock"
 
 run=$(mktemp -d "$cache/$release.run.XXXXXX")
