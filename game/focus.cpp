@@ -33,6 +33,10 @@ bool isCommandOrField(Element e) { return specOf(e).kind != ElementKind::HitZone
 }  // namespace
 
 void TForm1::activate(Element e) {
+    if (tableBuildRunning_) {
+        heldActivations_.push_back(e);
+        return;
+    }
     if (!visible(e) || !enabled(e)) return;
     run(specOf(e).click);
 }

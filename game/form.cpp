@@ -44,6 +44,11 @@ void TForm1::run(Handler handler) {
     if (!handler) return;
     runReportingFailures([this, handler] { (this->*handler)(); });
     runReportingFailures([this] { requestNeededTicks(); });
+    while (!tableBuildRunning_ && !heldActivations_.empty()) {
+        const Element held = heldActivations_.front();
+        heldActivations_.erase(heldActivations_.begin());
+        activate(held);
+    }
 }
 
 void TForm1::Delay(int32_t durationMs) {
@@ -166,6 +171,11 @@ void TForm1::timerTick(int timerIndex) {
         t.seenByLastTick = refreshInputs();
     });
     runReportingFailures([this] { requestNeededTicks(); });
+    while (!tableBuildRunning_ && !heldActivations_.empty()) {
+        const Element held = heldActivations_.front();
+        heldActivations_.erase(heldActivations_.begin());
+        activate(held);
+    }
 }
 
 bool TForm1::overNativeControl(int x, int y) const {

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 #include "qt/form_accessibility.h"
 #include "qt/form_widget.h"
 #include "qt/jpeg_kind.h"
+#include "qt/list_box_view.h"
 #include "qt/pictures.h"
 #include "qt/shell.h"
 #include "tests/support/virtual_host.h"
@@ -194,7 +194,7 @@ TEST(Accessibility, theNativeControlsComeAfterTheFirstFrameOrWhenTheGameNeedsOne
     auto* field = window.widget->findChild<QLineEdit*>();
     ASSERT_NE(field, nullptr) << "not made after the first frame";
     EXPECT_FALSE(field->isVisible());
-    auto* list = window.widget->findChild<QPlainTextEdit*>();
+    auto* list = window.widget->findChild<ListBoxView*>();
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isVisible());
 }
