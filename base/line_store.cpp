@@ -23,6 +23,7 @@ size_t utf16Length(std::string_view utf8) {
 }
 
 std::string_view LineStore::Block::line(size_t index) const {
+    if (blankRun()) return {};
     const size_t begin = index == 0 ? 0 : ends[index - 1];
     return std::string_view(text).substr(begin, ends[index] - begin);
 }
@@ -50,7 +51,7 @@ void LineStore::Block::fit() {
 }
 
 void LineStore::pushBack(std::string_view text) {
-    if (blocks_.empty() || blocks_.back().count() >= kBlockLines) {
+    if (blocks_.empty() || blocks_.back().blankRun() || blocks_.back().count() >= kBlockLines) {
         // A full block takes no more; the room it grew into goes back.
         if (!blocks_.empty()) blocks_.back().fit();
         blocks_.emplace_back();
@@ -62,18 +63,31 @@ void LineStore::pushBack(std::string_view text) {
 }
 
 void LineStore::pushBlanks(size_t count) {
-    while (count > 0) {
-        if (blocks_.empty() || blocks_.back().count() >= kBlockLines) {
-            blocks_.emplace_back();
-            blockStart_.push_back(blockStart_.back());
-        }
-        Block& last = blocks_.back();
-        const size_t added = std::min(count, kBlockLines - last.count());
-        last.ends.resize(last.ends.size() + added, static_cast<uint32_t>(last.text.size()));
-        blockStart_.back() += added;
-        count -= added;
+    if (count == 0) return;
+    if (blocks_.empty() || !blocks_.back().blankRun()) {
+        blocks_.emplace_back();
+        blockStart_.push_back(blockStart_.back());
     }
+    blocks_.back().blanks += count;
+    blockStart_.back() += count;
     characterIndexStale_ = true;
+}
+
+void LineStore::isolate(size_t line) {
+    if (line >= count()) return;
+    const size_t block = blockOf(line);
+    if (!blocks_[block].blankRun() || blocks_[block].blanks <= kBlockLines) return;
+    const size_t before = line - blockStart_[block];
+    const size_t own = std::min(kBlockLines, blocks_[block].blanks - before);
+    const size_t after = blocks_[block].blanks - before - own;
+    std::vector<Block> parts;
+    for (const size_t blanks : {before, own, after}) {
+        if (blanks == 0) continue;
+        parts.emplace_back().blanks = blanks;
+    }
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(block));
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block), parts.begin(), parts.end());
+    reindexFrom(block);
 }
 
 void LineStore::reindexFrom(size_t block) {
@@ -102,6 +116,8 @@ void LineStore::replace(size_t first, size_t count, const std::vector<std::strin
         for (const std::string& text : with) pushBack(text);
         return;
     }
+    isolate(first);
+    if (count > 0) isolate(first + count - 1);
     // The blocks that hold the lines replaced, or the one they go into.
     const size_t firstBlock = first == this->count() ? blocks_.size() - 1 : blockOf(first);
     const size_t lastBlock = count == 0 ? firstBlock : blockOf(first + count - 1);
@@ -120,8 +136,12 @@ void LineStore::overwriteHead(LineStore&& head) {
     if (n < count()) {
         const size_t block = blockOf(n);
         Block rest;
-        for (size_t i = n; i < blockStart_[block + 1]; ++i) rest.pushBack(line(i));
-        rest.fit();
+        if (blocks_[block].blankRun()) {
+            rest.blanks = blockStart_[block + 1] - n;
+        } else {
+            for (size_t i = n; i < blockStart_[block + 1]; ++i) rest.pushBack(line(i));
+            rest.fit();
+        }
         result.push_back(std::move(rest));
         result.insert(result.end(), std::make_move_iterator(blocks_.begin() + static_cast<std::ptrdiff_t>(block + 1)),
                       std::make_move_iterator(blocks_.end()));

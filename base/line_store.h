@@ -33,17 +33,24 @@ public:
     size_t lineAtCharacterOffset(size_t offset) const;
 
 private:
+    // A block holds lines of text, or only empty lines, as many as there
+    // are: the empty lines a table leaves below it cost nothing each.
     struct Block {
         std::string text;
         std::vector<uint32_t> ends;  // where each line ends in `text`
+        size_t blanks = 0;           // the empty lines of a block without text
         size_t characters = 0;       // of all its lines, no line breaks
-        size_t count() const { return ends.size(); }
+        bool blankRun() const { return ends.empty(); }
+        size_t count() const { return blankRun() ? blanks : ends.size(); }
         std::string_view line(size_t index) const;
         void pushBack(std::string_view text);
         void fit();
     };
 
     size_t blockOf(size_t line) const;
+    // Splits a run of empty lines so that the lines from `line` on to at
+    // most a block's worth stand in a block of their own.
+    void isolate(size_t line);
     void reindexFrom(size_t block);
     void updateCharacterIndex() const;
     // Rebuilds blocks [firstBlock, lastBlock) from `lines`.
