@@ -44,6 +44,12 @@ void TForm1::run(Handler handler) {
     if (!handler) return;
     runReportingFailures([this, handler] { (this->*handler)(); });
     runReportingFailures([this] { requestNeededTicks(); });
+    runHeldActivations();
+}
+
+// Presses that came while the table was built, other than as input events,
+// take effect once it is shown, as the held clicks and keys do.
+void TForm1::runHeldActivations() {
     while (!tableBuildRunning_ && !heldActivations_.empty()) {
         const Element held = heldActivations_.front();
         heldActivations_.erase(heldActivations_.begin());
@@ -171,11 +177,6 @@ void TForm1::timerTick(int timerIndex) {
         t.seenByLastTick = refreshInputs();
     });
     runReportingFailures([this] { requestNeededTicks(); });
-    while (!tableBuildRunning_ && !heldActivations_.empty()) {
-        const Element held = heldActivations_.front();
-        heldActivations_.erase(heldActivations_.begin());
-        activate(held);
-    }
 }
 
 bool TForm1::overNativeControl(int x, int y) const {

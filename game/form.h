@@ -181,6 +181,7 @@ private:
     void refreshScoreAndSnowballs();
     void appendPlayersScore();
     void buildTableAside();
+    void runHeldActivations();
 
     Host& host_;
     FormView& view_;

@@ -126,7 +126,10 @@ void FormWidget::showEvent(QShowEvent* event) {
 
 // Whatever assistive technology asks while the window is torn down finds no
 // model behind it.
-FormWidget::~FormWidget() { form_ = nullptr; }
+FormWidget::~FormWidget() {
+    form_ = nullptr;
+    if (memo1_) memo1_->setLines(nullptr);
+}
 
 void FormWidget::attach(TForm1& form) {
     form_ = &form;

@@ -9,7 +9,8 @@
 // repaint, and watches what the window draws. Once the list's area has not
 // changed for five seconds after it first changed, it prints the
 // milliseconds from the click to the list's last change, the longest gap
-// between two repaints of the window up to then, and how many there were.
+// between two repaints of the window up to then, how many there were, and
+// when, from the click, that gap ended.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -96,12 +97,14 @@ int main(int argc, char** argv) {
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
 
-    double lastRepaint = clickedAt, longestGap = 0, listChangedAt = 0, nextUncover = clickedAt;
+    double lastRepaint = clickedAt, longestGap = 0, longestGapEnd = 0, listChangedAt = 0, nextUncover = clickedAt;
     long repaints = 0;
     bool covered = false;
     while (nowMs() - clickedAt < kGiveUpMs) {
         const double now = nowMs();
-        if (listChangedAt > 0 && now - listChangedAt > kSettleMs) break;
+        // Settled: the list has not changed for a while, and the window has
+        // repainted all along since, so it is not merely stuck.
+        if (listChangedAt > 0 && now - listChangedAt > kSettleMs && lastRepaint - listChangedAt > kSettleMs / 2) break;
         if (now >= nextUncover) {
             covered ? XUnmapWindow(display, patch) : XMapRaised(display, patch);
             covered = !covered;
@@ -115,7 +118,10 @@ int main(int argc, char** argv) {
             const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
             const double at = nowMs();
             if (listChangedAt == 0 || at - listChangedAt <= kSettleMs) {
-                longestGap = std::max(longestGap, at - lastRepaint);
+                if (at - lastRepaint > longestGap) {
+                    longestGap = at - lastRepaint;
+                    longestGapEnd = at;
+                }
                 lastRepaint = at;
                 ++repaints;
             }
@@ -129,6 +135,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the list's area never changed\n");
         return 1;
     }
-    std::printf("%.0f %.0f %ld\n", listChangedAt - clickedAt, longestGap, repaints);
+    std::printf("%.0f %.0f %ld %.0f\n", listChangedAt - clickedAt, longestGap, repaints, longestGapEnd - clickedAt);
     return 0;
 }
