@@ -51,7 +51,7 @@ write_scores() {
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 # One run of "$@", whose window is titled $1 (the rest is the command):
-# prints the probe's three figures and the peak memory in KiB.
+# prints the probe's four figures and the peak memory in KiB.
 run_once() {
     local title=$1 program pid window figures
     shift
@@ -84,6 +84,6 @@ for lines in "${sizes[@]}"; do
         done
         column() { printf '%s\n' "${results[@]}" | awk -v c="$1" '{ print $c }' | median; }
         printf '%-9s %-12s %9s ms %11s ms %9s %8s MiB\n' "$lines" "$program" "$(column 1)" "$(column 2)" \
-            "$(column 3)" "$(($(column 4) / 1024))"
+            "$(column 3)" "$(($(column 5) / 1024))"
     done
 done

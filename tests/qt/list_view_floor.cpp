@@ -13,6 +13,9 @@
 
 namespace {
 
+// Where the game's HIGHSCORES is.
+const QRect kHighScores(360, 456, 180, 45);
+
 class Lines : public TableLines {
 public:
     void appendBlanksAndOverwrite(LineStore firstLines) override { lines = std::move(firstLines); }
@@ -33,7 +36,8 @@ public:
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent*) override {
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (!kHighScores.contains(event->position().toPoint())) return;
         Lines built;
         buildTable(path_, rekords_, built);
         QStringList texts;
