@@ -55,7 +55,6 @@ struct RowTarget {
     size_t bytesPerLine = 0;
     int width = 0;
     int height = 0;
-    int eighths = 8;
 };
 
 // libjpeg reports errors by jumping back here; nothing with a destructor may
@@ -78,8 +77,6 @@ bool decode(Decompressor& decompressor, const std::vector<unsigned char>& bytes,
         info.quantize_colors = TRUE;
         info.desired_number_of_colors = 236;
     }
-    info.scale_num = static_cast<unsigned int>(into.eighths);
-    info.scale_denom = 8;
     jpeg_calc_output_dimensions(&info);
     out.width = static_cast<int>(info.output_width);
     out.height = static_cast<int>(info.output_height);
@@ -141,9 +138,4 @@ DecodedJpeg decodeJpeg(const std::vector<unsigned char>& fileBytes, JpegDepth de
 void decodeJpegInto(const std::vector<unsigned char>& fileBytes, JpegDepth depth, unsigned char* pixels,
                     size_t bytesPerLine, int width, int height) {
     run(fileBytes, false, depth, {pixels, bytesPerLine, width, height});
-}
-
-void decodeJpegScaledInto(const std::vector<unsigned char>& fileBytes, JpegDepth depth, int eighths,
-                          unsigned char* pixels, size_t bytesPerLine, int width, int height) {
-    run(fileBytes, false, depth, {pixels, bytesPerLine, width, height, eighths});
 }

@@ -33,9 +33,3 @@ DecodedJpeg decodeJpeg(const std::vector<unsigned char>& fileBytes, JpegDepth de
 // the machine's byte order. Throws Failure on damaged data or another size.
 void decodeJpegInto(const std::vector<unsigned char>& fileBytes, JpegDepth depth, unsigned char* pixels,
                     size_t bytesPerLine, int width, int height);
-
-// As decodeJpegInto, at `eighths` eighths of the picture's size, which
-// libjpeg reaches while it decodes: `width` x `height` must be the picture's
-// size times eighths / 8, rounded up.
-void decodeJpegScaledInto(const std::vector<unsigned char>& fileBytes, JpegDepth depth, int eighths,
-                          unsigned char* pixels, size_t bytesPerLine, int width, int height);

@@ -25,20 +25,6 @@ private:
         return decoded;
     }
 
-    // libjpeg decodes at any of sixteen eighths of the full size.
-    QImage decodeOfSize(const std::vector<unsigned char>& bytes, int width, int height) const override {
-        const auto eighthsOf = [](int size, int eighths) { return (size * eighths + 7) / 8; };
-        for (int eighths = 1; eighths <= 16; ++eighths) {
-            if (eighthsOf(this->width(), eighths) != width || eighthsOf(this->height(), eighths) != height) continue;
-            QImage decoded = newPictureImage(width, height, QImage::Format_RGB32);
-            if (decoded.isNull()) throw std::bad_alloc();
-            decodeJpegScaledInto(bytes, depth_, eighths, decoded.bits(), static_cast<size_t>(decoded.bytesPerLine()),
-                                 width, height);
-            return decoded;
-        }
-        return {};
-    }
-
     JpegDepth depth_;
 };
 

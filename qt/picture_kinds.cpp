@@ -183,14 +183,6 @@ const QImage& LoadedPicture::image() {
     return image_;
 }
 
-QImage LoadedPicture::imageOfSize(int width, int height) {
-    if (image_.isNull()) {
-        QImage direct = decodeOfSize(fileBytes_, width, height);
-        if (!direct.isNull()) return direct;
-    }
-    return image().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 PictureKinds::PictureKinds() {
     add({"bmp", "Bitmaps", loadBitmap, kBitmapHeadersSize, measureBitmap});
     add({"png", "Portable Network Graphics", loadPng, kPngHeadSize, measurePng});

@@ -23,17 +23,10 @@ public:
     // alpha channel; throws Failure when they cannot be decoded, and tries
     // again when asked again.
     const QImage& image();
-    // The pixels shown smaller, at `width` x `height`: decoded at that size
-    // where the kind can, scaled smoothly from image() otherwise. Throws as
-    // image() does.
-    QImage imageOfSize(int width, int height);
 
 private:
     // The pixels of `fileBytes`, `width()` x `height()`. Throws.
     virtual QImage decode(const std::vector<unsigned char>& fileBytes) const = 0;
-    // The pixels at another size, or a null image where the kind cannot
-    // decode at that size. Throws.
-    virtual QImage decodeOfSize(const std::vector<unsigned char>&, int, int) const { return {}; }
 
     std::vector<unsigned char> fileBytes_;
     int width_;

@@ -124,13 +124,11 @@ const QImage& PictureStore::decoded(Picture picture, bool seeThrough, qreal devi
     // the loader lets go of its pixels before they are given their ratio.
     entry.onScreen = QImage();
     const int width = entry.width, height = entry.height;
-    const auto loaded = loadOfSize(kinds_, entry.drawingPaths[index], width * scale, height * scale);
-    // Shown smaller than drawn, a picture whose kind can decode at the size
-    // shown skips decoding at full size and then scaling while the first frame waits.
-    QImage drawing = devicePixelRatio == scale
-                         ? loaded->image()
-                         : loaded->imageOfSize(qRound(width * devicePixelRatio), qRound(height * devicePixelRatio));
+    QImage drawing = loadOfSize(kinds_, entry.drawingPaths[index], width * scale, height * scale)->image();
     entry.drawingUndecodable = false;
+    if (devicePixelRatio != scale)
+        drawing = drawing.scaled(qRound(width * devicePixelRatio), qRound(height * devicePixelRatio),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     drawing.setDevicePixelRatio(devicePixelRatio);
     entry.onScreen = std::move(drawing);
     entry.onScreenRatio = devicePixelRatio;

@@ -177,31 +177,3 @@ TEST(PictureMemory, everyPixelIsThereToWriteAndTheMemoryGoesBack) {
     for (int i = 0; i < 50; ++i) newPictureImage(1923, 1353, QImage::Format_ARGB32).fill(Qt::white);
     EXPECT_LT(mappedKilobytes() - before, 20 * 1024) << "fifty pictures of ten megabytes were not given back";
 }
-
-// Shown at three quarters of a drawing's size, as the 2x drawings are on a
-// 1.5x screen, the town is decoded at that size by libjpeg: the size the
-// smooth scaling gave, the same picture, and no softer.
-TEST(PictureStore, theTownAtThreeQuartersOfItsDrawingIsDecodedAtThatSize) {
-    const PictureKinds kinds = allKinds();
-    const std::string drawing = std::string(FLURRYBASH_ASSET_DIR) + "/A2@2x.jpg";
-    const QImage direct = loadPictureFile(kinds, drawing)->imageOfSize(962, 677);
-    const QImage scaled =
-        loadPictureFile(kinds, drawing)->image().scaled(962, 677, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    ASSERT_EQ(direct.size(), QSize(962, 677));
-    ASSERT_EQ(direct.format(), scaled.format());
-    long difference = 0, directDetail = 0, scaledDetail = 0;
-    for (int y = 0; y < direct.height(); ++y) {
-        for (int x = 0; x + 1 < direct.width(); ++x) {
-            const QRgb a = direct.pixel(x, y), b = scaled.pixel(x, y);
-            difference += std::abs(qGreen(a) - qGreen(b));
-            directDetail += std::abs(qGreen(a) - qGreen(direct.pixel(x + 1, y)));
-            scaledDetail += std::abs(qGreen(b) - qGreen(scaled.pixel(x + 1, y)));
-        }
-    }
-    const long pixels = static_cast<long>(direct.width()) * direct.height();
-    EXPECT_GT(difference, 0) << "scaled after decoding, not decoded at the size";
-    EXPECT_LT(difference, pixels * 4) << "more than 4 levels apart on average";
-    EXPECT_GT(directDetail, scaledDetail * 9 / 10) << "softer than the smooth scaling";
-    // A size libjpeg cannot reach is scaled as before.
-    EXPECT_EQ(loadPictureFile(kinds, drawing)->imageOfSize(961, 677).size(), QSize(961, 677));
-}
