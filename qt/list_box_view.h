@@ -51,8 +51,8 @@ public:
     int characterCount() const;
     int offsetOf(Position position) const;
     Position positionOfOffset(int offset) const;
-    // The line holding `position`, as laid out now, in widget coordinates;
-    // empty when it is not in view.
+    // Where a caret at `position` stands, one pixel wide and a row high, in
+    // the box's coordinates; empty when that row is not in view.
     QRect caretRectAt(Position position) const;
     Position positionAt(QPointF point) const;
     // Scrolls so that `line` is the first line shown.

@@ -194,7 +194,10 @@ TEST(Accessibility, theNativeControlsComeAfterTheFirstFrameOrWhenTheGameNeedsOne
     auto* field = window.widget->findChild<QLineEdit*>();
     ASSERT_NE(field, nullptr) << "not made after the first frame";
     EXPECT_FALSE(field->isVisible());
-    auto* list = window.widget->findChild<ListBoxView*>();
+    // The list box declares no meta-object of its own: found by its type.
+    ListBoxView* list = nullptr;
+    for (QWidget* child : window.widget->findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<ListBoxView*>(child)) list = view;
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isVisible());
 }
