@@ -1,16 +1,16 @@
 #include "game/form.h"
-#include "base/failure.h"
 #include "base/high_scores.h"
-#include "game/save_helper_client.h"
+#include "game/score_store.h"
 #include "game/work_aside.h"
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 
-// The window keeps dispatching while the helper saves or the table is built;
-// a press of SAVE SCORE in that time must not hand it a second line.
+// The window keeps dispatching while a save takes its time or the table is
+// built; a press of SAVE SCORE in that time must not save a second line.
 class SaveInFlight {
 public:
     explicit SaveInFlight(bool& flag) : flag_(flag) { flag_ = true; }
@@ -35,25 +35,13 @@ void TForm1::Label10Click() {
     if (saveInFlight_) return;
     const SaveInFlight inFlight(saveInFlight_);
     highScores.PlayerName = playerNameFromEditText(edit1Text());
-    appendPlayersScore();
+    scores_.append(highScores.PlayerName, counters.Score);
     buildTableAside();
     hide(Element::Label10);
     hide(Element::Edit1);
     show(Element::Memo1);
     show(Element::Label13);
     hide(Element::Label4);
-}
-
-// A shared score file is writable for the group games only; a player outside
-// it saves through the helper, which holds that group for one line.
-void TForm1::appendPlayersScore() {
-    try {
-        appendScoreLine(scoreFilePath, highScores.PlayerName, counters.Score);
-    } catch (const PermissionFailure&) {
-        if (saveHelperPath.empty() ||
-            !saveThroughHelper(host_, saveHelperPath, {highScores.PlayerName, counters.Score}))
-            throw;
-    }
 }
 
 // The title and the story go as the table comes, or as its failure is
@@ -86,7 +74,7 @@ void TForm1::buildTableAside() {
     try {
         runAsideHoldingInput(host_, [&] {
             try {
-                buildTable(scoreFilePath, rekords, built);
+                scores_.readTable(rekords, built);
             } catch (...) {
                 failure = std::current_exception();
             }

@@ -9,8 +9,9 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QTimer>
-#include <QWindow>
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/failure.h"
@@ -20,11 +21,10 @@
 #include "qt/list_box_view.h"
 #include "qt/pictures.h"
 #include "qt/window_pixels.h"
+#include "qt/window_placement.h"
 
 namespace {
 
-constexpr int kOuterWidth = 640;
-constexpr int kOuterHeight = 560;
 constexpr int kLongestWaitForFirstFrameMs = 1000;
 const QEvent::Type kFlushEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -67,8 +67,7 @@ FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures)
     installFormAccessibility();
     installListBoxAccessibility();
     setWindowTitle(QStringLiteral("Frostvale : Flurrybash"));
-    setFixedSize(kOuterWidth, kOuterHeight);
-    move(205, 132);
+    placeAsDesigned(*this);
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette palette = this->palette();
@@ -89,14 +88,14 @@ void FormWidget::createNativeControls() {
     edit1_->setFont(fieldFont);
     edit1_->setGeometry(toQRect(specOf(Element::Edit1).rect));
     setFieldColours(edit1_);
-    edit1_->setAccessibleName(QStringLiteral("Player name"));
+    edit1_->setAccessibleName(QString::fromLatin1(specOf(Element::Edit1).access.name));
 
     memo1_ = new ListBoxView(this);
     memo1_->hide();
     memo1_->setFont(fieldFont);
     memo1_->setGeometry(toQRect(specOf(Element::Memo1).rect));
     setFieldColours(memo1_);
-    memo1_->setAccessibleName(QStringLiteral("High scores"));
+    memo1_->setAccessibleName(QString::fromLatin1(specOf(Element::Memo1).access.name));
     setTabOrder(edit1_, memo1_);
     setUpNativeControlKeys();
 
@@ -189,8 +188,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
     if (!form_) return;
     std::exception_ptr firstFailure;
     for (const ElementSpec& row : kElements) {
-        if (row.kind == ElementKind::EditField || row.kind == ElementKind::ListBox) continue;
-        if (row.kind == ElementKind::HitZone || !form_->visible(row.element)) continue;
+        if (isNativeControl(row) || row.kind == ElementKind::HitZone || !form_->visible(row.element)) continue;
         const QRect box = toQRect(form_->rect(row.element));
         const QRect clip = box.intersected(area).intersected(rect());
         if (clip.isEmpty()) continue;
@@ -276,15 +274,5 @@ void FormWidget::resizeEvent(QResizeEvent* event) {
 
 void FormWidget::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    fitOuterSizeToFrame();
-}
-
-// The outer size includes the frame, which the window manager reports only
-// once the window is mapped; the client area shrinks to make room for it.
-void FormWidget::fitOuterSizeToFrame() {
-    const QWindow* window = windowHandle();
-    if (!window) return;
-    const QMargins frame = window->frameMargins();
-    const QSize client(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
-    if (client != size() && client.isValid()) setFixedSize(client);
+    fitOuterSizeToFrame(*this);
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include <QWidget>
@@ -57,7 +58,6 @@ protected:
 private:
     void paintElement(QPainter& painter, const ElementSpec& row, const QRect& box);
     void reportPaintFailure(std::exception_ptr failure);
-    void fitOuterSizeToFrame();
     void createNativeControls();
     void firstFrameShown();
     void setUpNativeControlKeys();

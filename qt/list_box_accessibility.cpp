@@ -4,9 +4,18 @@
 
 #include <QAccessibleWidget>
 
+#include "game/elements.h"
 #include "qt/list_box_view.h"
 
 namespace {
+
+// The list box is the element Memo1, and the element table says what it is to
+// a reader: a field is told as the editable text box it is, as the toolkit
+// tells its own; text the reader may only read, as static text.
+QAccessible::Role listBoxRole() {
+    return specOf(Element::Memo1).access.role == AccessRole::Field ? QAccessible::EditableText
+                                                                   : QAccessible::StaticText;
+}
 
 // A stretch of text on its own, for the toolkit's rules of where characters,
 // words, sentences and lines begin and end.
@@ -39,7 +48,7 @@ class ListBoxAccessible : public QAccessibleWidget,
                           public QAccessibleTextInterface,
                           public QAccessibleEditableTextInterface {
 public:
-    explicit ListBoxAccessible(ListBoxView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+    explicit ListBoxAccessible(ListBoxView* view) : QAccessibleWidget(view, listBoxRole()) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);

@@ -33,13 +33,11 @@ public:
     // then, as it would have had it been decoded there.
     void prepare(std::vector<Wanted> wanted, qreal devicePixelRatio);
 
-    // The picture to draw; with `seeThrough`, every pixel of the picture's
-    // bottom-left colour is left out. Decodes on first use; throws Failure
-    // when that fails, and gives an empty picture from then on.
-    const QImage& image(Picture picture, bool seeThrough);
-
     // The picture to draw on a device of `devicePixelRatio` device pixels per
-    // pixel of the window. Up to 1, the picture above. Beyond, the drawing
+    // pixel of the window; with `seeThrough`, every pixel of the picture's
+    // bottom-left colour is left out. Decodes on first use; throws Failure
+    // when that fails, and gives an empty picture from then on. Up to a ratio
+    // of 1, the picture itself. Beyond, the drawing
     // made for the nearest resolution at or above the ratio (the largest
     // where there is none), scaled smoothly to the device's pixels where it
     // is made for another, and carrying that ratio, so that it covers the

@@ -76,6 +76,18 @@ private:
 
 }  // namespace
 
+void placeAsDesigned(QWidget& window) {
+    window.setFixedSize(kDesignedFrame.size());
+    window.move(kDesignedFrame.topLeft());
+}
+
+void fitOuterSizeToFrame(QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    if (!handle) return;
+    const QSize client = kDesignedFrame.size().shrunkBy(handle->frameMargins());
+    if (client != window.size() && client.isValid()) window.setFixedSize(client);
+}
+
 QPoint placeWhole(const QRect& designed, const QRect& available) {
     return {placeAlong(designed.left(), designed.width(), available.left(), available.width()),
             placeAlong(designed.top(), designed.height(), available.top(), available.height())};

@@ -1,11 +1,8 @@
 // The table is built aside while the window goes on serving: repaints, probes
 // and the close request come meanwhile; the player's clicks and presses wait
 // until it is shown, and then take effect as they would have after it.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <functional>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -16,23 +13,24 @@ using E = Element;
 
 namespace {
 
-// Another program's lock on the score file: the build waits for it, in its
-// own thread, until a probe lets go of it.
-class HeldLock {
+// A score store whose reading waits, in the build's own thread, until a probe
+// lets it go on, as a slow disk or a huge file keeps it.
+class HeldRead : public VirtualHost {
 public:
-    explicit HeldLock(const std::string& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        EXPECT_EQ(::flock(descriptor_, LOCK_EX), 0);
+    void readTable(Trekordmatrix& rekords, TableLines& lines) override {
+        released_.wait();
+        VirtualHost::readTable(rekords, lines);
     }
-    ~HeldLock() { release(); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
     void release() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-        descriptor_ = -1;
+        if (!releasedOnce_) releaser_.set_value();
+        releasedOnce_ = true;
     }
+    ~HeldRead() override { release(); }
 
 private:
-    int descriptor_;
+    std::promise<void> releaser_;
+    std::shared_future<void> released_ = releaser_.get_future().share();
+    bool releasedOnce_ = false;
 };
 
 const std::vector<std::string> kTable{"Ann    -  700", "Bob    -  120"};
@@ -42,22 +40,21 @@ const std::vector<std::string> kTable{"Ann    -  700", "Bob    -  120"};
 TEST(TableBuild, theWindowServesWhileTheTableIsBuiltAndInputWaitsForIt) {
     struct Case {
         const char* what;
-        std::function<void(VirtualHost&)> during;  // at 20 ms, while the build waits for the lock
+        std::function<void(HeldRead&)> during;  // at 20 ms, while the build waits for its reading
         bool selectScreenAfter;
         bool endRequestedAfter;
     };
     const Case cases[] = {
-        {"a click on START!", [](VirtualHost& host) { host.clickAt(20, E::Label8); }, true, false},
+        {"a click on START!", [](HeldRead& host) { host.clickAt(20, E::Label8); }, true, false},
         {"a press of START! through assistive technology",
-         [](VirtualHost& host) { host.at(20, [&host] { host.form().activate(E::Label8); }); }, true, false},
-        {"the close request", [](VirtualHost& host) { host.closeAt(20); }, false, true},
+         [](HeldRead& host) { host.at(20, [&host] { host.form().activate(E::Label8); }); }, true, false},
+        {"the close request", [](HeldRead& host) { host.closeAt(20); }, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        VirtualHost host;
-        host.form().scoreFilePath = dir.write("save.txt", "Bob   120\r\nAnn   700\r\n");
-        HeldLock lock(host.form().scoreFilePath);
+        HeldRead host;
+        host.useScoreFile(dir.write("save.txt", "Bob   120\r\nAnn   700\r\n"));
         host.clickAt(10, E::Label15);
         c.during(host);
         bool probed = false;
@@ -69,7 +66,7 @@ TEST(TableBuild, theWindowServesWhileTheTableIsBuiltAndInputWaitsForIt) {
             EXPECT_FALSE(form.visible(E::Memo1));
             EXPECT_FALSE(form.visible(E::Label14)) << "START! ran in the middle of the build";
             EXPECT_EQ(host.endRequested(), c.endRequestedAfter);
-            lock.release();
+            host.release();
         });
         host.runUntil(100);
         EXPECT_TRUE(probed) << "nothing was dispatched while the table was built";
@@ -86,7 +83,7 @@ TEST(TableBuild, theWindowServesWhileTheTableIsBuiltAndInputWaitsForIt) {
 TEST(TableBuild, aFailureInTheBuildIsReportedOnTheWindowsThread) {
     TempDir dir;
     VirtualHost host;
-    host.form().scoreFilePath = dir.write("save.txt", "Bob   12x\r\n");
+    host.useScoreFile(dir.write("save.txt", "Bob   12x\r\n"));
     host.form().memo1().append("kept");
     click(host, E::Label15);
     EXPECT_EQ(host.failureBoxes, std::vector<std::string>{"Invalid numeric input."});
