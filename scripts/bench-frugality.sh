@@ -133,7 +133,7 @@ measure_desktop() (
                  next }
              name == "org.freedesktop.DBus.Properties.Get" && /^ *string/ && ++args == 2 {
                  gsub(/"/, "", $2); ++n["Properties.Get " $2] }
-             END { printf "accessibility calls in the game: %d, %.1f per hippie\n", all, all / 30
+             END { printf "accessibility calls in the game: %d, %.1f per hippie\n", all, all / 30 >"/dev/stderr"
                    for (m in n) printf "  %7.1f per hippie  %s\n", n[m] / 30, m }' "$calls" | sort -k1,1nr >&2
     fi
 
