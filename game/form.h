@@ -179,6 +179,8 @@ private:
     void hit(const SpotSpec& spot);
     void throwSnowball();
     void refreshScoreAndSnowballs();
+    void buildTableAside();
+    void runHeldActivations();
 
     Host& host_;
     FormView& view_;
@@ -190,6 +192,10 @@ private:
     ListBoxLines memo1_;
     std::optional<Hold> hold_;
     bool saveInFlight_ = false;
+    // While the table is built aside, presses that reach the game other than
+    // as input events wait here, as held input does.
+    bool tableBuildRunning_ = false;
+    std::vector<Element> heldActivations_;
     std::optional<Element> focus_;
     uint32_t focusSince_ = 0;
     bool focusCameWithNewScreen_ = false;
