@@ -9,7 +9,7 @@ package_packages=(build-essential debhelper devscripts lintian fakeroot git libj
 test_packages=("${play_packages[@]}" "${package_packages[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth xdotool xclip imagemagick openbox x11-utils desktop-file-utils appstream man-db
     at-spi2-core python3-gi gir1.2-atspi-2.0 dbus autopkgtest weston orca speech-dispatcher
-    speech-dispatcher-espeak-ng python3-pyatspi)
+    speech-dispatcher-espeak-ng python3-pyatspi mutter kwin-wayland kwin-x11 kwin-style-breeze)
 
 case "${1:-}" in
     play) wanted=("${play_packages[@]}") ;;
