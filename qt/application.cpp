@@ -19,6 +19,7 @@
 #include "qt/form_widget.h"
 #include "qt/pictures.h"
 #include "qt/window_placement.h"
+#include "qt/window_state.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ int runApplication() {
     // the window is made: the panel can have them a moment later.
     window->afterFirstFrame(setApplicationIcon);
 
-    keepWholeOnScreen(*window);
+    keepWholeOnScreen(*window, [shown = window.get()] { shown->fitToScreen(); });
+    refuseMaximise(*window);
     window->show();
     shell.runEventLoop();
 

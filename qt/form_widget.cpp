@@ -2,12 +2,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
@@ -22,8 +24,6 @@
 
 namespace {
 
-constexpr int kOuterWidth = 640;
-constexpr int kOuterHeight = 560;
 constexpr int kLongestWaitForFirstFrameMs = 1000;
 const QEvent::Type kFlushEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -65,8 +65,12 @@ QFont labelFont(int characterHeight, bool bold) {
 FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures), host_(host) {
     installFormAccessibility();
     setWindowTitle(QStringLiteral("Frostvale : Flurrybash"));
-    setFixedSize(kOuterWidth, kOuterHeight);
-    move(205, 132);
+    // A window that cannot grow offers no maximise button, also where Qt
+    // draws the title bar itself.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    fitToScreen();
+    move(kDesignedPlace);
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette palette = this->palette();
@@ -81,18 +85,13 @@ FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures)
 // screen, or earlier when the game needs one.
 void FormWidget::createNativeControls() {
     if (edit1_) return;
-    const QFont fieldFont = labelFont(kNativeControlCharacterHeight, false);
     edit1_ = new QLineEdit(this);
     edit1_->hide();
-    edit1_->setFont(fieldFont);
-    edit1_->setGeometry(toQRect(specOf(Element::Edit1).rect));
     setFieldColours(edit1_);
     edit1_->setAccessibleName(QStringLiteral("Player name"));
 
     memo1_ = new QPlainTextEdit(this);
     memo1_->hide();
-    memo1_->setFont(fieldFont);
-    memo1_->setGeometry(toQRect(specOf(Element::Memo1).rect));
     memo1_->setFrameStyle(QFrame::NoFrame);
     memo1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -100,6 +99,7 @@ void FormWidget::createNativeControls() {
     memo1_->document()->setDocumentMargin(2);
     setFieldColours(memo1_);
     memo1_->setAccessibleName(QStringLiteral("High scores"));
+    placeNativeControls();
     setTabOrder(edit1_, memo1_);
     setUpNativeControlKeys();
 
@@ -111,6 +111,17 @@ void FormWidget::createNativeControls() {
     edit1_->setText(QString::fromStdString(form_->edit1Text()));
     nativeControlChanged(static_cast<int>(Element::Edit1));
     nativeControlChanged(static_cast<int>(Element::Memo1));
+}
+
+// The controls take the design's places and face, at the scale the window
+// shows the design at.
+void FormWidget::placeNativeControls() {
+    if (!edit1_) return;
+    const QFont fieldFont = labelFont(qRound(kNativeControlCharacterHeight * scale_.factor), false);
+    edit1_->setFont(fieldFont);
+    edit1_->setGeometry(scale_.place(toQRect(specOf(Element::Edit1).rect)));
+    memo1_->setFont(fieldFont);
+    memo1_->setGeometry(scale_.place(toQRect(specOf(Element::Memo1).rect)));
 }
 
 void FormWidget::afterFirstFrame(std::function<void()> work) { afterFirstFrame_.push_back(std::move(work)); }
@@ -133,7 +144,8 @@ FormWidget::~FormWidget() { form_ = nullptr; }
 
 void FormWidget::attach(TForm1& form) {
     form_ = &form;
-    form.setClientSize(width(), height());
+    const QSize designClient = scale_.designShownIn(rect()).size();
+    form.setClientSize(designClient.width(), designClient.height());
     if (edit1_) edit1_->setText(QString::fromStdString(form.edit1Text()));
 }
 
@@ -158,7 +170,7 @@ void FormWidget::scheduleFlush() {
     QCoreApplication::postEvent(this, new QEvent(kFlushEvent), Qt::LowEventPriority);
 }
 
-void FormWidget::invalidate(const Rect& area) { update(toQRect(area)); }
+void FormWidget::invalidate(const Rect& area) { update(scale_.covering(toQRect(area))); }
 
 void FormWidget::nativeControlChanged(int elementIndex) {
     if (!form_) return;
@@ -202,7 +214,9 @@ bool FormWidget::event(QEvent* event) {
 
 void FormWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect area = event->rect();
+    if (scale_.factor != 1) painter.scale(scale_.factor, scale_.factor);
+    const QRect area = scale_.designShownIn(event->rect());
+    const QRect client = scale_.designShownIn(rect());
     painter.fillRect(area, toQColor(kWindowColour));
     if (!form_) return;
     std::exception_ptr firstFailure;
@@ -210,7 +224,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
         if (row.kind == ElementKind::EditField || row.kind == ElementKind::ListBox) continue;
         if (row.kind == ElementKind::HitZone || !form_->visible(row.element)) continue;
         const QRect box = toQRect(form_->rect(row.element));
-        const QRect clip = box.intersected(area).intersected(rect());
+        const QRect clip = box.intersected(area).intersected(client);
         if (clip.isEmpty()) continue;
         // An exception let through here would unwind through the toolkit's
         // paint machinery, which is not made for it and may end the program;
@@ -233,7 +247,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
 
 void FormWidget::paintElement(QPainter& painter, const ElementSpec& row, const QRect& box) {
     if (row.kind == ElementKind::Picture) {
-        painter.drawImage(box.topLeft(), pictures_.image(row.picture, row.seeThrough, devicePixelRatio()));
+        painter.drawImage(box.topLeft(), pictures_.image(row.picture, row.seeThrough, devicePixelRatio() * scale_.factor));
         return;
     }
     const LabelStyle& style = *row.style;
@@ -266,19 +280,19 @@ void FormWidget::reportPaintFailure(std::exception_ptr failure) {
 void FormWidget::mousePressEvent(QMouseEvent* event) {
     useKeyboard(false);
     if (event->button() != Qt::LeftButton || !form_) return;
-    const QPoint at = windowPixelAt(event->position(), devicePixelRatio());
+    const QPoint at = windowPixelAt(scale_.toDesign(event->position()), devicePixelRatio() * scale_.factor);
     form_->mousePress(at.x(), at.y());
 }
 
 void FormWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !form_) return;
-    const QPoint at = windowPixelAt(event->position(), devicePixelRatio());
+    const QPoint at = windowPixelAt(scale_.toDesign(event->position()), devicePixelRatio() * scale_.factor);
     form_->mouseDoubleClickPress(at.x(), at.y());
 }
 
 void FormWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !form_) return;
-    const QPoint at = windowPixelAt(event->position(), devicePixelRatio());
+    const QPoint at = windowPixelAt(scale_.toDesign(event->position()), devicePixelRatio() * scale_.factor);
     form_->mouseRelease(at.x(), at.y());
 }
 
@@ -289,20 +303,34 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 
 void FormWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (form_) form_->setClientSize(width(), height());
+    if (!form_) return;
+    const QSize designClient = scale_.designShownIn(rect()).size();
+    form_->setClientSize(designClient.width(), designClient.height());
 }
 
 void FormWidget::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    fitOuterSizeToFrame();
+    fitToScreen();
 }
 
 // The outer size includes the frame, which the window manager reports only
-// once the window is mapped; the client area shrinks to make room for it.
-void FormWidget::fitOuterSizeToFrame() {
+// once the window is mapped: the client area shrinks to make room for it.
+void FormWidget::fitToScreen() {
     const QWindow* window = windowHandle();
-    if (!window) return;
-    const QMargins frame = window->frameMargins();
-    const QSize client(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
-    if (client != size() && client.isValid()) setFixedSize(client);
+    const QMargins told = window ? window->frameMargins() : QMargins();
+    // On Wayland a frame the compositor draws is never told.
+    const bool frameUntold = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    const QScreen* shownOn = screen();
+    const QSize available = shownOn ? shownOn->availableGeometry().size() : QSize();
+    const WindowFit fit = fitDesignedWindow(plannedFrame(told, frameUntold), available);
+    const bool rescaled = fit.scale.factor != scale_.factor;
+    scale_ = fit.scale;
+    if (fit.client != size()) setFixedSize(fit.client);
+    if (!rescaled) return;
+    placeNativeControls();
+    if (form_) {
+        const QSize designClient = scale_.designShownIn(rect()).size();
+        form_->setClientSize(designClient.width(), designClient.height());
+    }
+    update();
 }

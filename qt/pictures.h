@@ -39,12 +39,14 @@ public:
     const QImage& image(Picture picture, bool seeThrough);
 
     // The picture to draw on a device of `devicePixelRatio` device pixels per
-    // pixel of the window. Up to 1, the picture above. Beyond, the drawing
+    // pixel of the design. At 1, the picture above. Otherwise the drawing
     // made for the nearest resolution at or above the ratio (the largest
     // where there is none), scaled smoothly to the device's pixels where it
     // is made for another, and carrying that ratio, so that it covers the
-    // same place as the picture. Its see-through parts are in its alpha
-    // channel. Fails as the picture above does.
+    // same place as the picture; below 1, where a window too large for its
+    // screen shows the design smaller, the drawing at 2x scaled down. Its
+    // see-through parts are in its alpha channel. Fails as the picture above
+    // does.
     const QImage& image(Picture picture, bool seeThrough, qreal devicePixelRatio);
 
 private:

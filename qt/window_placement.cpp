@@ -1,6 +1,7 @@
 #include "qt/window_placement.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include "qt/window_fit.h"
 
 namespace {
 
@@ -24,11 +27,13 @@ QRect availableAround(const QRect& frame) {
 
 // Checks the window whenever it moves or changes size while the window
 // manager frames and places it, which may take several steps, the last of
-// which may move it off the screen when its first frame did not fit; then
+// which may move it off the screen when its first frame did not fit, and
+// some window managers put it elsewhere (kwin at a screen's corner); then
 // stops looking: from then on where the window is is the player's choice.
 class FramedCheck : public QObject {
 public:
-    explicit FramedCheck(QWidget& window) : QObject(&window), window_(window) {
+    FramedCheck(QWidget& window, std::function<void()> fitToFrame)
+        : QObject(&window), window_(window), fitToFrame_(std::move(fitToFrame)) {
         window.installEventFilter(this);
         if (QWindow* handle = window.windowHandle()) handle->installEventFilter(this);
     }
@@ -36,7 +41,7 @@ public:
     static void place(QWidget& window, const QRect& frame) {
         const QRect available = availableAround(frame);
         if (available.isEmpty()) return;
-        const QPoint place = placeWhole(frame, available);
+        const QPoint place = placeFramed(frame, available);
         if (place != frame.topLeft()) window.move(place);
     }
 
@@ -66,11 +71,13 @@ private:
         QTimer::singleShot(0, this, [this] {
             // The window's own frame margins are read afresh; the widget's
             // copy of them may date from before the frame came.
+            fitToFrame_();
             if (const QWindow* handle = window_.windowHandle()) place(window_, handle->frameGeometry());
         });
     }
 
     QWidget& window_;
+    std::function<void()> fitToFrame_;
     bool settling_ = false;
 };
 
@@ -81,9 +88,13 @@ QPoint placeWhole(const QRect& designed, const QRect& available) {
             placeAlong(designed.top(), designed.height(), available.top(), available.height())};
 }
 
-void keepWholeOnScreen(QWidget& window) {
+QPoint placeFramed(const QRect& framed, const QRect& available) {
+    return placeWhole(QRect(kDesignedPlace, framed.size()), available);
+}
+
+void keepWholeOnScreen(QWidget& window, std::function<void()> fitToFrame) {
     // Before the window is framed its size is its whole outer size; the frame
     // it gets later is taken out of its client area, not added around it.
     FramedCheck::place(window, QRect(window.pos(), window.size()));
-    new FramedCheck(window);
+    new FramedCheck(window, std::move(fitToFrame));
 }

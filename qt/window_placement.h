@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPoint>
 #include <QRect>
 
@@ -12,7 +14,14 @@ class QWidget;
 // the screen. Gives the frame's new top-left corner.
 QPoint placeWhole(const QRect& designed, const QRect& available);
 
+// Where a window whose frame the window manager has put at `framed` goes on
+// a screen whose free area is `available`: where the designed place, or the
+// nearest place where the window is whole, is, wherever that was.
+QPoint placeFramed(const QRect& framed, const QRect& available);
+
 // Keeps `window`, about to be shown at its designed place with its outer size,
-// whole on its screen: moves it now if needed, and checks once more when the
-// window manager has framed it.
-void keepWholeOnScreen(QWidget& window);
+// whole on its screen: moves it now if needed, and while the window manager
+// frames and places it, sizes it again with `fitToFrame` and puts it back
+// where the designed place, or the nearest place where it is whole, is,
+// wherever the window manager put it.
+void keepWholeOnScreen(QWidget& window, std::function<void()> fitToFrame);

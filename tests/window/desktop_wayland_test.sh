@@ -11,9 +11,11 @@ source "$(dirname "$0")/desktops.sh"
 desktop=${1:?name the desktop: mutter or kwin}
 
 start_bare_x 1600x1000
+# GNOME offers no server-drawn frames: Qt draws the title bar inside the
+# size the game gives its window. KDE draws it outside.
 case $desktop in
-    mutter) start_mutter_wayland 1366x768 1.5 ;;
-    kwin) start_kwin_wayland 1366x768 1.5 ;;
+    mutter) start_mutter_wayland 1366x768 1.5 && title_bar_outside=0 ;;
+    kwin) start_kwin_wayland 1366x768 1.5 && title_bar_outside=1 ;;
     *) fail "no desktop $desktop" ;;
 esac
 echo "$desktop: screen ${OUTPUT_W}x${OUTPUT_H} X pixels at $OUTPUT_SCALE X pixels per logical pixel"
@@ -22,7 +24,9 @@ logical() { awk -v v="$1" -v s="$OUTPUT_SCALE" 'BEGIN { printf "%d", v / s + 0.5
 
 protocol=$desktop-wayland-client.log
 launch_on_wayland "$protocol"
-# Settled: the same picture twice, half a second apart, with the window in it.
+# Settled: the same picture twice, half a second apart, with the window in
+# it, and a second more for the game, which checks its size and place for a
+# second after it is first shown.
 shot= previous=
 for _ in $(seq 40); do
     sleep 0.5
@@ -34,6 +38,8 @@ for _ in $(seq 40); do
     previous=$ARTIFACTS/$desktop-previous.png
     cp "$shot" "$previous"
 done
+sleep 1
+shot=$(screenshot_output "$desktop-title-screen.png")
 grep -q 'set_title("Frostvale : Flurrybash")' "$ARTIFACTS/$protocol" ||
     fail "the game made no Wayland toplevel: $(grep -m3 -i 'xcb\|platform\|error' "$ARTIFACTS/$protocol")"
 
@@ -49,9 +55,10 @@ echo "$desktop: window ${win_w}x${win_h} at $win_x,$win_y, client from $sky_x,$s
     fail "the window ${win_w}x${win_h} at $win_x,$win_y is not on the screen"
 # Nothing of what the game drew is cut: all of it shows, with the title bar
 # above it, drawn by the game (GNOME) or by the compositor (KDE).
-(($(logical "$win_w") >= geometry_w - 2 && $(logical "$win_h") >= geometry_h - 2)) ||
-    fail "only $(logical "$win_w")x$(logical "$win_h") of the ${geometry_w}x${geometry_h} window shows"
 ((title_bar >= 20)) || fail "the title bar shows only $title_bar logical pixels"
+whole_h=$((geometry_h + title_bar_outside * title_bar))
+(($(logical "$win_w") >= geometry_w - 2 && $(logical "$win_h") >= whole_h - 2)) ||
+    fail "only $(logical "$win_w")x$(logical "$win_h") of the ${geometry_w}x${whole_h} window shows"
 
 # The command row: START! in its colour, low in the window. The design's
 # 640 window pixels across span the client's width.
@@ -61,6 +68,16 @@ commands="$(at 0 300) $(at 0 60) $(at "$sky_x" 0) $(at "$sky_y" 440)"
 start_pixels=$(count_in_box "$shot" "$commands" "rgb(113,255,255)")
 echo "$desktop: START! and EXIT show $start_pixels pixels of their colour"
 ((start_pixels > 200)) || fail "the command row shows only $start_pixels pixels of START! and EXIT"
+
+# Qt's own title bar (GNOME) shows a maximise button left of the close
+# button; pressing it leaves the window as it is.
+if ((title_bar_outside == 0)); then
+    click_output $((win_x + win_w - 40)) $((win_y + 15))
+    sleep 1.5
+    pressed=$(screenshot_output "$desktop-after-maximise.png")
+    [[ $(changed_box "$empty" "$pressed") == "$win_w $win_h $win_x $win_y" ]] ||
+        fail "maximise changed the window to $(changed_box "$empty" "$pressed")"
+fi
 
 click_output "$(at "$sky_x" 95)" "$(at "$sky_y" 470)"   # START!
 sleep 1.5

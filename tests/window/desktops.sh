@@ -72,8 +72,22 @@ wait_for_output() {
     OUTPUT_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
     OUTPUT_W=$(awk '/Width:/ {print $2}' <<<"$info")
     OUTPUT_H=$(awk '/Height:/ {print $2}' <<<"$info")
-    # A compositor draws its first frame a moment after its window appears.
+    # A nested compositor draws a pointer that has never entered its screen
+    # at the screen's corner, and none once it has left.
+    xdotool mousemove $((OUTPUT_X + OUTPUT_W / 2)) $((OUTPUT_Y + OUTPUT_H / 2))
+    sleep 0.3
+    park_pointer
+    # A compositor draws its first frame a moment after its window appears;
+    # one that draws a background ($3) has drawn when its screen is no
+    # longer black.
     sleep 1
+    [[ -n "${3:-}" ]] || return 0
+    for _ in $(seq 100); do
+        [[ $(import -window root -crop 1x1+$((OUTPUT_X + OUTPUT_W / 2))+$((OUTPUT_Y + OUTPUT_H / 2)) \
+            -format '%[fx:int(255*maxima)]' info:) != 0 ]] && break
+        sleep 0.1
+    done
+    sleep 0.5
 }
 
 # GNOME's compositor on Wayland, nested, on a screen of $1 (WIDTHxHEIGHT
@@ -90,7 +104,7 @@ start_mutter_wayland() {
         MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$2" mutter --nested --no-x11 --wayland-display "$WAYLAND_SOCKET" \
         >"$log" 2>&1 &
     session_pids+=($!)
-    wait_for_output 'mutter"' "$log"
+    wait_for_output 'mutter"' "$log" background
     OUTPUT_SCALE=1
 }
 
@@ -166,23 +180,29 @@ screenshot_output() {
     echo "$file"
 }
 
+# Box "width height +left +top" $1 of a picture given a black border of one
+# pixel (so that what is trimmed is always black), in the picture's own pixels.
+unframed() {
+    local w h x y
+    read -r w h x y <<<"${1//+/}"
+    echo "$w $h $((x - 1)) $((y - 1))"
+}
+
 # The box "width height left top" of the pixels in which PNG $2 differs from
 # PNG $1 (the empty desktop), in its pixels.
 changed_box() {
     local box
-    box=$(convert "$1" "$2" -compose difference -composite -colorspace gray -threshold 3% -trim \
-        -format "%w %h %X %Y" info:)
-    box=${box//+/}
-    echo "$box"
+    box=$(convert "$1" "$2" -compose difference -composite -colorspace gray -threshold 3% 2>/dev/null \
+        -bordercolor black -border 1 -trim -format "%w %h %X %Y" info:)
+    unframed "$box"
 }
 
 # The box "width height left top" of the pixels of colour $2 (within 2 %) in PNG $1.
 colour_box() {
     local box
-    box=$(convert "$1" -fuzz 2% -fill black +opaque "$2" -fill white -opaque "$2" -trim \
-        -format "%w %h %X %Y" info:)
-    box=${box//+/}
-    echo "$box"
+    box=$(convert "$1" -fuzz 2% -fill black +opaque "$2" -fill white -opaque "$2" \
+        -bordercolor black -border 1 -trim -format "%w %h %X %Y" info:)
+    unframed "$box"
 }
 
 # How many pixels of PNG $1 within box "width height left top" $2 are colour $3 (within 4 %).
@@ -195,13 +215,23 @@ count_in_box() {
 
 # A real left click at point ($1, $2) of the compositor's screen, in its X
 # pixels. The pointer comes in from outside the screen first, which nested
-# compositors need to take it.
+# compositors need to take it; it leaves the screen afterwards.
 click_output() {
-    xdotool mousemove $((OUTPUT_X + OUTPUT_W + 20)) $((OUTPUT_Y + OUTPUT_H + 20))
+    park_pointer
+    xdotool mousemove $((OUTPUT_X + $1 + 1)) $((OUTPUT_Y + $2))
     sleep 0.3
     xdotool mousemove $((OUTPUT_X + $1)) $((OUTPUT_Y + $2))
     sleep 0.3
     xdotool click 1
+    sleep 0.2
+    park_pointer
+}
+
+# Moves the pointer out of the compositor's screen, where a nested
+# compositor draws it into its screen (and so into screenshots).
+park_pointer() {
+    xdotool mousemove $((OUTPUT_X + OUTPUT_W + 20)) $((OUTPUT_Y + OUTPUT_H + 20))
+    sleep 0.3
 }
 
 # The last size the game gave its Wayland window (xdg_surface window
