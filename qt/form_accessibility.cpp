@@ -134,8 +134,8 @@ public:
         if (!model) return {};
         const Rect r = model->rect(element_);
         const ContentScale& scale = widget_->contentScale();
-        const QRect design = QRect(r.left, r.top, r.width, r.height).intersected(scale.designShownIn(widget_->rect()));
-        const QRect box = scale.place(design);
+        const QRect client = scale.designShownIn(widget_->rect());
+        const QRect box = scale.place(QRect(r.left, r.top, r.width, r.height).intersected(client));
         return {widget_->mapToGlobal(box.topLeft()), box.size()};
     }
 

@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -144,8 +144,7 @@ FormWidget::~FormWidget() { form_ = nullptr; }
 
 void FormWidget::attach(TForm1& form) {
     form_ = &form;
-    const QSize designClient = scale_.designShownIn(rect()).size();
-    form.setClientSize(designClient.width(), designClient.height());
+    tellClientSize();
     if (edit1_) edit1_->setText(QString::fromStdString(form.edit1Text()));
 }
 
@@ -247,7 +246,8 @@ void FormWidget::paintEvent(QPaintEvent* event) {
 
 void FormWidget::paintElement(QPainter& painter, const ElementSpec& row, const QRect& box) {
     if (row.kind == ElementKind::Picture) {
-        painter.drawImage(box.topLeft(), pictures_.image(row.picture, row.seeThrough, devicePixelRatio() * scale_.factor));
+        const qreal devicePixelsPerDesignPixel = devicePixelRatio() * scale_.factor;
+        painter.drawImage(box.topLeft(), pictures_.image(row.picture, row.seeThrough, devicePixelsPerDesignPixel));
         return;
     }
     const LabelStyle& style = *row.style;
@@ -303,6 +303,11 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 
 void FormWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    tellClientSize();
+}
+
+// The game sees the client area in the design's pixels.
+void FormWidget::tellClientSize() {
     if (!form_) return;
     const QSize designClient = scale_.designShownIn(rect()).size();
     form_->setClientSize(designClient.width(), designClient.height());
@@ -314,7 +319,8 @@ void FormWidget::moveEvent(QMoveEvent* event) {
 }
 
 // The outer size includes the frame, which the window manager reports only
-// once the window is mapped: the client area shrinks to make room for it.
+// once the window is mapped: the client area shrinks to make room for it,
+// and all of what it shows where the screen is too small for the window.
 void FormWidget::fitToScreen() {
     const QWindow* window = windowHandle();
     const QMargins told = window ? window->frameMargins() : QMargins();
@@ -328,9 +334,6 @@ void FormWidget::fitToScreen() {
     if (fit.client != size()) setFixedSize(fit.client);
     if (!rescaled) return;
     placeNativeControls();
-    if (form_) {
-        const QSize designClient = scale_.designShownIn(rect()).size();
-        form_->setClientSize(designClient.width(), designClient.height());
-    }
+    tellClientSize();
     update();
 }

@@ -65,6 +65,7 @@ private:
     void paintElement(QPainter& painter, const ElementSpec& row, const QRect& box);
     void reportPaintFailure(std::exception_ptr failure);
     void placeNativeControls();
+    void tellClientSize();
     void syncListBoxFromPlayer();
     void createNativeControls();
     void firstFrameShown();

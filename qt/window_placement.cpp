@@ -25,8 +25,8 @@ QRect availableAround(const QRect& frame) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// Checks the window whenever it moves or changes size while the window
-// manager frames and places it, which may take several steps, the last of
+// Checks the window's size and place whenever it moves or changes size, and
+// ten times a second, while the window manager frames and places it, which may take several steps, the last of
 // which may move it off the screen when its first frame did not fit, and
 // some window managers put it elsewhere (kwin at a screen's corner); then
 // stops looking: from then on where the window is is the player's choice.
@@ -53,7 +53,14 @@ protected:
         if (!handle || !handle->isExposed()) return false;
         if (!settling_) {
             settling_ = true;
-            QTimer::singleShot(kSettleMs, this, [this] {
+            // Some window managers (kwin) frame the window without moving or
+            // resizing it, so nothing tells the window that its frame came:
+            // it looks every tenth of a second while it settles.
+            auto* look = new QTimer(this);
+            connect(look, &QTimer::timeout, this, [this] { checkSoon(); });
+            look->start(kLookEveryMs);
+            QTimer::singleShot(kSettleMs, this, [this, look] {
+                look->stop();
                 checkSoon();
                 QTimer::singleShot(0, this, [this] { deleteLater(); });
             });
@@ -63,16 +70,21 @@ protected:
     }
 
 private:
-    static constexpr int kSettleMs = 1000;
+    static constexpr int kSettleMs = 2000;
+    static constexpr int kLookEveryMs = 100;
 
     // The toolkit finishes taking a new frame into account in the events
     // that follow the one that brought it.
     void checkSoon() {
         QTimer::singleShot(0, this, [this] {
             // The window's own frame margins are read afresh; the widget's
-            // copy of them may date from before the frame came.
+            // copy of them may date from before the frame came. The size is
+            // the one just fitted, which the window system may not have
+            // confirmed yet.
             fitToFrame_();
-            if (const QWindow* handle = window_.windowHandle()) place(window_, handle->frameGeometry());
+            const QWindow* handle = window_.windowHandle();
+            if (!handle) return;
+            place(window_, QRect(handle->frameGeometry().topLeft(), window_.size().grownBy(handle->frameMargins())));
         });
     }
 

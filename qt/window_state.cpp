@@ -15,7 +15,8 @@ protected:
         if (watched == &window_ && event->type() == QEvent::WindowStateChange &&
             window_.windowState().testFlag(Qt::WindowMaximized)) {
             // Changed back once the change that brought it is over.
-            QTimer::singleShot(0, this, [this] { window_.setWindowState(window_.windowState() & ~Qt::WindowMaximized); });
+            QTimer::singleShot(0, this,
+                               [this] { window_.setWindowState(window_.windowState() & ~Qt::WindowMaximized); });
         }
         return false;
     }
