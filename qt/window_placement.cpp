@@ -55,23 +55,38 @@ protected:
             settling_ = true;
             // Some window managers (kwin) frame the window without moving or
             // resizing it, so nothing tells the window that its frame came:
-            // it looks every tenth of a second while it settles.
-            auto* look = new QTimer(this);
-            connect(look, &QTimer::timeout, this, [this] { checkSoon(); });
-            look->start(kLookEveryMs);
-            QTimer::singleShot(kSettleMs, this, [this, look] {
-                look->stop();
-                checkSoon();
-                QTimer::singleShot(0, this, [this] { deleteLater(); });
-            });
+            // it looks ten times a second until a second after the frame
+            // came, or for a few seconds where none comes (no window
+            // manager, or a Wayland compositor's frame, which is never told).
+            look_ = new QTimer(this);
+            connect(look_, &QTimer::timeout, this, [this] { lookForFrame(); });
+            look_->start(kLookEveryMs);
+            QTimer::singleShot(kLongestLookMs, this, [this] { finish(); });
         }
         checkSoon();
         return false;
     }
 
 private:
-    static constexpr int kSettleMs = 2000;
     static constexpr int kLookEveryMs = 100;
+    static constexpr int kSettleAfterFrameMs = 1000;
+    static constexpr int kLongestLookMs = 10000;
+
+    void lookForFrame() {
+        checkSoon();
+        const QWindow* handle = window_.windowHandle();
+        if (framed_ || !handle || handle->frameMargins().isNull()) return;
+        framed_ = true;
+        QTimer::singleShot(kSettleAfterFrameMs, this, [this] { finish(); });
+    }
+
+    void finish() {
+        if (finished_) return;
+        finished_ = true;
+        look_->stop();
+        checkSoon();
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
 
     // The toolkit finishes taking a new frame into account in the events
     // that follow the one that brought it.
@@ -90,7 +105,10 @@ private:
 
     QWidget& window_;
     std::function<void()> fitToFrame_;
+    QTimer* look_ = nullptr;
     bool settling_ = false;
+    bool framed_ = false;
+    bool finished_ = false;
 };
 
 }  // namespace

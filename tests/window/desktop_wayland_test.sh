@@ -28,7 +28,7 @@ launch_on_wayland "$protocol"
 # it, and a second more for the game, which checks its size and place for a
 # second after it is first shown.
 shot= previous=
-for _ in $(seq 40); do
+for _ in $(seq 120); do
     sleep 0.5
     shot=$(screenshot_output "$desktop-title-screen.png")
     if [[ -n "$previous" ]] && compare -metric AE "$previous" "$shot" null: >/dev/null 2>&1 &&

@@ -19,8 +19,8 @@ launch_settled() {
     session_pids+=("$game")
     window=$(wait_for_window "Frostvale : Flurrybash")
     # The window manager may move the window while it frames it; the game
-    # checks its place again for a second after that.
-    sleep 2
+    # checks its size and place again for a second after that.
+    sleep 3
     outer_geometry "$window"
 }
 

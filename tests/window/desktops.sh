@@ -194,7 +194,8 @@ changed_box() {
     local box
     box=$(convert "$1" "$2" -compose difference -composite -colorspace gray -threshold 3% 2>/dev/null \
         -bordercolor black -border 1 -trim -format "%w %h %X %Y" info:)
-    unframed "$box"
+    # Nothing changed: all of it was trimmed, down to one pixel.
+    if [[ $box == "1 1 "* ]]; then echo "0 0 0 0"; else unframed "$box"; fi
 }
 
 # The box "width height left top" of the pixels of colour $2 (within 2 %) in PNG $1.
