@@ -17,11 +17,20 @@ launch_settled() {
     env "$@" "$GAME" &
     game=$!
     session_pids+=("$game")
-    window=$(wait_for_window "Frostvale : Flurrybash")
+    window=$(wait_for_window "Frostvale : Flurrybash" 60)
     # The window manager may move the window while it frames it; the game
-    # checks its size and place again for a second after that.
-    sleep 3
-    outer_geometry "$window"
+    # checks its size and place again for a second after that. Settled: the
+    # same outer geometry for three seconds (within 30), which a loaded
+    # machine may take long to reach.
+    local previous= now stable=0
+    for _ in $(seq 60); do
+        sleep 0.5
+        outer_geometry "$window"
+        now="$OUTER_W $OUTER_H $OUTER_X $OUTER_Y"
+        if [[ $now == "$previous" ]]; then stable=$((stable + 1)); else stable=0; fi
+        ((stable >= 6)) && break
+        previous=$now
+    done
 }
 
 close_game() {
