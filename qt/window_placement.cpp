@@ -55,8 +55,8 @@ protected:
             settling_ = true;
             // Some window managers (kwin) frame the window without moving or
             // resizing it, so nothing tells the window that its frame came:
-            // it looks ten times a second until a second after the frame
-            // came, or for a few seconds where none comes (no window
+            // it looks ten times a second until it has been settled for a
+            // second, or for ten seconds where no frame comes (no window
             // manager, or a Wayland compositor's frame, which is never told).
             look_ = new QTimer(this);
             connect(look_, &QTimer::timeout, this, [this] { lookForFrame(); });
@@ -72,12 +72,21 @@ private:
     static constexpr int kSettleAfterFrameMs = 1000;
     static constexpr int kLongestLookMs = 10000;
 
+    // Done once the window has been framed, at its size and in its place,
+    // for a second: a window manager under load may take its time with each
+    // step, and may undo a move that came before a resize.
     void lookForFrame() {
         checkSoon();
         const QWindow* handle = window_.windowHandle();
-        if (framed_ || !handle || handle->frameMargins().isNull()) return;
-        framed_ = true;
-        QTimer::singleShot(kSettleAfterFrameMs, this, [this] { finish(); });
+        const bool settled = handle && !handle->frameMargins().isNull() && handle->size() == window_.size() &&
+                             inPlace(handle->frameGeometry());
+        quietLooks_ = settled ? quietLooks_ + 1 : 0;
+        if (quietLooks_ * kLookEveryMs >= kSettleAfterFrameMs) finish();
+    }
+
+    static bool inPlace(const QRect& frame) {
+        const QRect available = availableAround(frame);
+        return available.isEmpty() || placeFramed(frame, available) == frame.topLeft();
     }
 
     void finish() {
@@ -107,7 +116,7 @@ private:
     std::function<void()> fitToFrame_;
     QTimer* look_ = nullptr;
     bool settling_ = false;
-    bool framed_ = false;
+    int quietLooks_ = 0;
     bool finished_ = false;
 };
 

@@ -14,10 +14,20 @@ desktop=${1:?name the desktop: kwin or mutter}
 # Starts the game with environment $1... and waits until its window has been
 # framed and placed; sets game and window.
 launch_settled() {
-    env "$@" "$GAME" &
-    game=$!
-    session_pids+=("$game")
-    window=$(wait_for_window "Frostvale : Flurrybash" 60)
+    # Once in a few dozen launches on a loaded machine, kwin never framed the
+    # window: a second launch is made, saying so, and the tree of windows is
+    # kept.
+    local attempt
+    for attempt in 1 2; do
+        env "$@" "$GAME" &
+        game=$!
+        session_pids+=("$game")
+        window=$(wait_for_window "Frostvale : Flurrybash" 30) && break
+        echo "launch $attempt: no framed window" >&2
+        xwininfo -root -tree >"$ARTIFACTS/$desktop-x11-unframed-tree-$attempt.txt" 2>&1 || true
+        close_game
+        ((attempt == 2)) && fail "no framed window after two launches"
+    done
     # The window manager may move the window while it frames it; the game
     # checks its size and place again for a second after that. Settled: the
     # same outer geometry for three seconds (within 30), which a loaded
