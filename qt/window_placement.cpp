@@ -26,10 +26,11 @@ QRect availableAround(const QRect& frame) {
 }
 
 // Checks the window's size and place whenever it moves or changes size, and
-// ten times a second, while the window manager frames and places it, which may take several steps, the last of
-// which may move it off the screen when its first frame did not fit, and
-// some window managers put it elsewhere (kwin at a screen's corner); then
-// stops looking: from then on where the window is is the player's choice.
+// ten times a second, while the window manager frames and places it, which
+// may take several steps, the last of which may move it off the screen when
+// its first frame did not fit; some window managers put it elsewhere (kwin
+// at a screen's top). Then stops looking: from then on where the window is
+// is the player's choice.
 class FramedCheck : public QObject {
 public:
     FramedCheck(QWidget& window, std::function<void()> fitToFrame)
