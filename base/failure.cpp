@@ -1,37 +1,31 @@
 #include "base/failure.h"
 
 #include <new>
+#include <utility>
 
 Failure::Failure(std::string kindName, const std::string& message)
     : std::runtime_error(message), kindName_(std::move(kindName)) {}
 
-InOutFailure::InOutFailure(int code) : InOutFailure(code, messageFor(code)) {}
+namespace {
 
-InOutFailure::InOutFailure(int code, const std::string& message) : Failure("EInOutError", message), code_(code) {}
+std::string messageOf(IoCode code) {
+    for (const IoCodeMessage& entry : kIoCodeMessages)
+        if (entry.code == code) return entry.message;
+    return "I/O error " + std::to_string(static_cast<int>(code));
+}
+
+}  // namespace
+
+InOutFailure::InOutFailure(IoCode code) : InOutFailure(static_cast<int>(code), false, messageOf(code)) {}
+
+InOutFailure::InOutFailure(int code, bool platformError, const std::string& message)
+    : Failure("EInOutError", message), code_(code), platformError_(platformError) {}
 
 InOutFailure InOutFailure::platformError(int errorNumber) {
-    return InOutFailure(errorNumber, "I/O error " + std::to_string(errorNumber));
+    return InOutFailure(errorNumber, true, "I/O error " + std::to_string(errorNumber));
 }
 
-std::string InOutFailure::messageFor(int code) {
-    switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
-    default: return "I/O error " + std::to_string(code);
-    }
-}
-
-PermissionFailure::PermissionFailure() : InOutFailure(5) {}
-
-ConvertFailure::ConvertFailure(const std::string& text)
-    : Failure("EConvertError", "'" + text + "' is not a valid integer value") {}
-
-AbortFailure::AbortFailure() : Failure("EAbort", "Operation aborted") {}
+PermissionFailure::PermissionFailure() : InOutFailure(IoCode::accessDenied) {}
 
 void reportCurrentException(const std::function<void(const Failure&)>& report) {
     try {

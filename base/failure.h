@@ -19,21 +19,49 @@ private:
     std::string kindName_;
 };
 
-// A failed file step, carrying the I/O result code and its message.
+// The I/O result codes that carry a message of their own. A file step that
+// fails for any other reason carries the platform's error number instead.
+enum class IoCode : int {
+    fileNotFound = 2,
+    invalidFilename = 3,
+    tooManyOpenFiles = 4,
+    accessDenied = 5,
+    readBeyondEndOfFile = 100,
+    diskFull = 101,
+    invalidNumericInput = 106,
+};
+
+struct IoCodeMessage {
+    IoCode code;
+    const char* message;
+};
+
+// Every IoCode with its message: the one list of them.
+inline constexpr IoCodeMessage kIoCodeMessages[] = {
+    {IoCode::fileNotFound, "File not found"},
+    {IoCode::invalidFilename, "Invalid filename"},
+    {IoCode::tooManyOpenFiles, "Too many open files"},
+    {IoCode::accessDenied, "File access denied"},
+    {IoCode::readBeyondEndOfFile, "Read beyond end of file"},
+    {IoCode::diskFull, "Disk full"},
+    {IoCode::invalidNumericInput, "Invalid numeric input"},
+};
+
+// A failed file step: an IoCode with its message, or a failure of the
+// platform's file calls, reported by its error number as "I/O error %d" even
+// where that number equals an IoCode.
 class InOutFailure : public Failure {
 public:
-    explicit InOutFailure(int code);
-    int code() const { return code_; }
-
-    // A failure of the platform's file calls, reported by its own error
-    // number as "I/O error %d" even where that number is also a table code.
+    explicit InOutFailure(IoCode code);
     static InOutFailure platformError(int errorNumber);
 
-    static std::string messageFor(int code);
+    int code() const { return code_; }
+    bool isPlatformError() const { return platformError_; }
 
 private:
-    InOutFailure(int code, const std::string& message);
+    InOutFailure(int code, bool platformError, const std::string& message);
     int code_;
+    bool platformError_;
 };
 
 // "File access denied" because the user may not write the file: a program
@@ -41,18 +69,6 @@ private:
 class PermissionFailure : public InOutFailure {
 public:
     PermissionFailure();
-};
-
-// A text that should have been a whole number.
-class ConvertFailure : public Failure {
-public:
-    explicit ConvertFailure(const std::string& text);
-};
-
-// Cancels an operation without telling the user: the shell drops it silently.
-class AbortFailure : public Failure {
-public:
-    AbortFailure();
 };
 
 // Hands the exception being handled to `report` as a Failure: a Failure as it

@@ -18,7 +18,8 @@ constexpr size_t kMinNameToWrite = 2;
 
 std::string nameToWrite(std::string_view playerName) {
     std::string name;
-    for (char c : playerName.substr(0, kMaxPlayerName)) name += safeNameByte(c);
+    for (char c : playerName.substr(0, kMaxPlayerName))
+        if (!isControlByte(c)) name += c;
     if (name.size() < kMinNameToWrite) name.resize(kMinNameToWrite, ' ');
     return name;
 }
@@ -82,10 +83,11 @@ std::string playerNameFromEditText(std::string_view editTextUtf8) {
     return latin1FromUtf8(editTextUtf8, kMaxPlayerName);
 }
 
-void appendScoreLine(const std::string& path, std::string_view playerName, int32_t score, ScoreFile::Links links) {
+void appendScoreLine(const std::string& path, std::string_view playerName, int32_t score, ScoreFile::Links links,
+                     const std::function<void()>& onceOpen) {
     ScoreFile file;
     file.openForReading(path, links);
-    file.openForAppending();
+    file.openForAppending(onceOpen);
     file.writeText(nameToWrite(playerName));
     file.writeText("   ");
     file.writeText(numberText(score));
@@ -97,8 +99,8 @@ void buildTable(const std::string& path, Trekordmatrix& rekords, TableLines& mem
     ScoreFile file;
     file.openForReading(path);
     const size_t lineCount = countLines(file);
-    // Counting and reading under one lock, so a save from another copy of the
-    // game cannot slip in between.
+    // Counting and reading go over one reading of the file, so a save from
+    // another copy of the game cannot slip in between.
     file.restartReading();
     std::vector<RankedRow> ranking = readRows(file, lineCount, rekords);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,16 +38,17 @@ struct HighScores {
 };
 
 // The first five characters of the name field's UTF-8 text as Latin-1 bytes,
-// with '?' for controls and for characters Latin-1 lacks.
+// with control characters left out and '?' for characters Latin-1 lacks.
 std::string playerNameFromEditText(std::string_view editTextUtf8);
 
 // Appends the line "name   score" CR LF to the existing score file at `path`.
-// `playerName` is Latin-1; its first five bytes are used, control bytes become
-// '?', and a name shorter than two bytes is padded with spaces to two, so that
-// reading the line back cannot take digits of the score into the name.
-// Throws InOutFailure; the file never keeps part of the line.
+// `playerName` is Latin-1; its first five bytes are used, control bytes
+// (isControlByte) left out, and a name shorter than two bytes is padded with
+// spaces to two, so that reading the line back cannot take digits of the score
+// into the name. `links` and `onceOpen` are ScoreFile's. Throws InOutFailure;
+// the file never keeps part of the line.
 void appendScoreLine(const std::string& path, std::string_view playerName, int32_t score,
-                     ScoreFile::Links links = ScoreFile::Links::follow);
+                     ScoreFile::Links links = ScoreFile::Links::follow, const std::function<void()>& onceOpen = {});
 
 // Reads every record of the score file at `path` into `rekords` and shows them
 // in `memo`, best score first and equal scores in file order, as lines

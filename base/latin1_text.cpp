@@ -57,16 +57,20 @@ std::string latin1ToUtf8(std::string_view latin1) {
     return utf8;
 }
 
-char safeNameByte(char latin1) {
+bool isControlByte(char latin1) {
     const auto byte = static_cast<unsigned char>(latin1);
-    return byte < 0x20 || byte == 0x7F ? '?' : latin1;
+    return byte < 0x20 || (byte >= 0x7F && byte <= 0x9F);
 }
 
 std::string latin1FromUtf8(std::string_view utf8, size_t maxCharacters) {
     std::string latin1;
     while (!utf8.empty() && latin1.size() < maxCharacters) {
         const char32_t code = takeCharacter(utf8);
-        latin1 += code <= 0xFF ? safeNameByte(static_cast<char>(code)) : '?';
+        if (code > 0xFF) {
+            latin1 += '?';
+        } else if (!isControlByte(static_cast<char>(code))) {
+            latin1 += static_cast<char>(code);
+        }
     }
     return latin1;
 }

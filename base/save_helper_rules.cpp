@@ -1,7 +1,7 @@
 #include "base/save_helper_rules.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <exception>
 
 #include "base/high_scores.h"
@@ -11,18 +11,24 @@
 namespace {
 
 constexpr size_t kMaxPlayerName = 5;
-constexpr int kAccessDenied = 5;
 
-// Codes whose table message differs from "I/O error %d". A platform error
-// with one of these numbers keeps its "I/O error %d" through a status of its
-// own, kPlatformErrorBase plus its place here.
-constexpr std::array<int, 7> kCodesWithOwnMessage = {2, 3, 4, 5, 100, 101, 106};
+// A platform error whose number equals an IoCode keeps its "I/O error %d"
+// through a status of its own: kPlatformErrorBase plus the code's place in
+// kIoCodeMessages. Every other failure's status is its code.
 constexpr int kPlatformErrorBase = 200;
 constexpr int kHighestPlainCode = kPlatformErrorBase - 1;
+static_assert(kPlatformErrorBase + std::size(kIoCodeMessages) <= kSaveHelperNotSaved);
+
+// The place of `code` in kIoCodeMessages, or -1 when it is no IoCode.
+int placeOfIoCode(int code) {
+    for (size_t place = 0; place < std::size(kIoCodeMessages); ++place)
+        if (static_cast<int>(kIoCodeMessages[place].code) == code) return static_cast<int>(place);
+    return -1;
+}
 
 bool isNameTheGameWrites(std::string_view name) {
     return name.size() <= kMaxPlayerName &&
-           std::all_of(name.begin(), name.end(), [](char c) { return safeNameByte(c) == c; });
+           std::none_of(name.begin(), name.end(), isControlByte);
 }
 
 std::optional<int32_t> reachableScore(std::string_view text) {
@@ -44,9 +50,9 @@ std::optional<SaveRequest> saveRequestFromArguments(std::span<const std::string_
     return SaveRequest{std::string(arguments[0]), *score};
 }
 
-int saveAsHelper(const std::string& path, const SaveRequest& request) {
+int saveAsHelper(const std::string& path, const SaveRequest& request, const std::function<void()>& onceOpen) {
     try {
-        appendScoreLine(path, request.playerName, request.score, ScoreFile::Links::refuse);
+        appendScoreLine(path, request.playerName, request.score, ScoreFile::Links::refuse, onceOpen);
         return kSaveHelperSaved;
     } catch (const InOutFailure& failure) {
         return saveHelperExitStatus(failure);
@@ -57,20 +63,20 @@ int saveAsHelper(const std::string& path, const SaveRequest& request) {
 
 int saveHelperExitStatus(const InOutFailure& failure) {
     const int code = failure.code();
-    if (failure.message() == InOutFailure::messageFor(code)) {
-        if (code > 0 && code <= kHighestPlainCode) return code;
-        return kSaveHelperNotSaved;
-    }
-    const auto place = std::find(kCodesWithOwnMessage.begin(), kCodesWithOwnMessage.end(), code);
-    if (place == kCodesWithOwnMessage.end()) return kSaveHelperNotSaved;
-    return kPlatformErrorBase + static_cast<int>(place - kCodesWithOwnMessage.begin());
+    const int place = placeOfIoCode(code);
+    if (failure.isPlatformError() && place >= 0) return kPlatformErrorBase + place;
+    if (code > 0 && code <= kHighestPlainCode) return code;
+    return kSaveHelperNotSaved;
 }
 
 std::optional<InOutFailure> failureFromSaveHelperStatus(int exitStatus) {
     if (exitStatus == kSaveHelperSaved) return std::nullopt;
-    if (exitStatus > 0 && exitStatus <= kHighestPlainCode) return InOutFailure(exitStatus);
+    if (exitStatus > 0 && exitStatus <= kHighestPlainCode) {
+        if (placeOfIoCode(exitStatus) >= 0) return InOutFailure(static_cast<IoCode>(exitStatus));
+        return InOutFailure::platformError(exitStatus);
+    }
     const int place = exitStatus - kPlatformErrorBase;
-    if (place >= 0 && place < static_cast<int>(kCodesWithOwnMessage.size()))
-        return InOutFailure::platformError(kCodesWithOwnMessage[static_cast<size_t>(place)]);
-    return InOutFailure(kAccessDenied);
+    if (place >= 0 && place < static_cast<int>(std::size(kIoCodeMessages)))
+        return InOutFailure::platformError(static_cast<int>(kIoCodeMessages[place].code));
+    return InOutFailure(IoCode::accessDenied);
 }

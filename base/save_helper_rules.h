@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,9 +14,9 @@
 // the one program that may write the shared score file on a player's behalf;
 // the game hands it a line only when it may not write the file itself.
 
-// The best score a game can reach: ten hippies in each of three rounds, hit
-// for 10, 20 and 40 points.
-inline constexpr int32_t kHighestReachableScore = 10 * (10 + 20 + 40);
+// The best score a game can reach: every hippie of every round hit. The game's
+// rounds are checked against it when the game is built.
+inline constexpr int32_t kHighestReachableScore = 700;
 
 // One line to save, exactly as the game would write it itself.
 struct SaveRequest {
@@ -40,8 +41,10 @@ inline constexpr int kSaveHelperSaved = 0;
 inline constexpr int kSaveHelperNotSaved = 250;
 
 // Appends the requested line to the score file at `path`, refusing a link
-// there, and tells the outcome as the helper's exit status.
-int saveAsHelper(const std::string& path, const SaveRequest& request);
+// there, and tells the outcome as the helper's exit status. `onceOpen` runs
+// once the files are open and before anything is written (ScoreFile); when it
+// throws, nothing is written.
+int saveAsHelper(const std::string& path, const SaveRequest& request, const std::function<void()>& onceOpen = {});
 
 // The exit status that carries `failure`, never kSaveHelperSaved.
 int saveHelperExitStatus(const InOutFailure& failure);

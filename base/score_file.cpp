@@ -11,35 +11,37 @@
 #include <thread>
 #include <utility>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr unsigned char kEndOfDataMark = 0x1A;
-constexpr size_t kReadBlockSize = 1 << 16;
 constexpr off_t kMarkSearchLength = 128;
 constexpr size_t kMaxNameField = 5;
 constexpr size_t kMaxScoreToken = 32;
-constexpr int kInvalidNumericInput = 106;
-constexpr int kFileNotFound = 2;
-constexpr int kInvalidFilename = 3;
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kAccessDenied = 5;
+constexpr const char* kWritersLockName = "save.lock";
+
+// A line is written in microseconds; a reader that still finds the file
+// ending inside a line after these pauses (1 + 2 + 4 + 8 + 16 ms) takes it as
+// it is, for a file can also simply end without a line end.
+constexpr int kSnapshotTries = 6;
+constexpr std::chrono::milliseconds kFirstSnapshotPause{1};
 
 InOutFailure failureFor(int error) {
     switch (error) {
         case EMFILE:
         case ENFILE:
-            return InOutFailure(kTooManyOpenFiles);
+            return InOutFailure(IoCode::tooManyOpenFiles);
         case EACCES:
         case EPERM:
         case EROFS:
         case ELOOP:
         case EISDIR:
-            return InOutFailure(kAccessDenied);
+            return InOutFailure(IoCode::accessDenied);
         case ENOTDIR:
-            return InOutFailure(kInvalidFilename);
+            return InOutFailure(IoCode::invalidFilename);
         default:
             return InOutFailure::platformError(error);
     }
@@ -54,11 +56,11 @@ bool directoryExists(const std::string& path) {
 
 // A missing file and a missing directory both come back as ENOENT; the player
 // needs to know which one to fix.
-int missingPathCode(const std::string& path) {
+IoCode missingPathCode(const std::string& path) {
     const size_t slash = path.rfind('/');
-    if (path.empty() || slash == path.size() - 1) return kInvalidFilename;
+    if (path.empty() || slash == path.size() - 1) return IoCode::invalidFilename;
     const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    return directoryExists(directory) ? kFileNotFound : kInvalidFilename;
+    return directoryExists(directory) ? IoCode::fileNotFound : IoCode::invalidFilename;
 }
 
 FileLockCall lockCall = ::flock;
@@ -131,7 +133,7 @@ private:
 
 // Opening without blocking keeps a FIFO at the path from stalling the game
 // until some writer appears; only regular files go on from there.
-int openRegularFile(const std::string& path, int flags, int lockOperation, ScoreFile::Links links) {
+int openRegularFile(const std::string& path, int flags, ScoreFile::Links links) {
     if (links == ScoreFile::Links::refuse) flags |= O_NOFOLLOW;
     Descriptor file(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
@@ -142,15 +144,54 @@ int openRegularFile(const std::string& path, int flags, int lockOperation, Score
     }
     struct stat status;
     if (::fstat(file.get(), &status) != 0) fail(errno);
-    if (!S_ISREG(status.st_mode)) throw InOutFailure(kAccessDenied);
+    if (!S_ISREG(status.st_mode)) throw InOutFailure(IoCode::accessDenied);
     const int statusFlags = ::fcntl(file.get(), F_GETFL);
     if (statusFlags < 0 || ::fcntl(file.get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) fail(errno);
-    lockWithinLimit(file.get(), lockOperation);
     return file.release();
 }
 
+// The writers' lock file, or -1 where there is none.
+int openWritersLock(const std::string& scorePath, ScoreFile::Links links) {
+    const std::string path = writersLockPath(scorePath);
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0 && errno == ENOENT) return -1;
+    return openRegularFile(path, O_RDWR, links);
+}
+
+bool sameFileState(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Whole lines only: nothing, a last line end, or an end-of-data mark after
+// which nothing is read.
+bool endsBetweenLines(const std::vector<char>& bytes) {
+    return bytes.empty() || bytes.back() == '\n' ||
+           std::find(bytes.begin(), bytes.end(), static_cast<char>(kEndOfDataMark)) != bytes.end();
+}
+
+// Writing past the file-size limit would store part of the line, so a line
+// that does not fit is refused whole.
+void refuseBeyondFileSizeLimit(off_t lengthAfter) {
+    rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) fail(errno);
+    if (limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(lengthAfter) > limit.rlim_cur) fail(EFBIG);
+}
+
+// Room reserved beyond the end, not yet part of the file, so that writing the
+// line cannot run out of disk half-way. Where the file system cannot reserve,
+// the line is written as it is.
+void reserveRoom(int fd, off_t at, off_t length) {
+    while (::fallocate(fd, FALLOC_FL_KEEP_SIZE, at, length) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == ENOSPC) throw InOutFailure(IoCode::diskFull);
+        return;
+    }
+}
+
 // Stops early only where the file ends, which is before `count` bytes only
-// when a program that ignores the lock has just cut the file.
+// when a writer has just cut the file.
 size_t readAt(int fd, char* into, size_t count, off_t offset) {
     size_t total = 0;
     while (total < count) {
@@ -167,69 +208,123 @@ size_t readAt(int fd, char* into, size_t count, off_t offset) {
 
 FileLockCall replaceFileLockCall(FileLockCall call) { return std::exchange(lockCall, call); }
 
-ScoreFile::~ScoreFile() { releaseDescriptor(); }
+std::string writersLockPath(const std::string& scorePath) {
+    const size_t slash = scorePath.rfind('/');
+    return (slash == std::string::npos ? std::string() : scorePath.substr(0, slash + 1)) + kWritersLockName;
+}
 
-void ScoreFile::releaseDescriptor() {
+ScoreFile::~ScoreFile() { releaseDescriptors(); }
+
+void ScoreFile::releaseDescriptors() {
     if (descriptor_ >= 0) ::close(descriptor_);
-    descriptor_ = -1;
+    if (writersLock_ >= 0) ::close(writersLock_);
+    descriptor_ = writersLock_ = -1;
     mode_ = Mode::closed;
     pendingLine_.clear();
-    position_ = available_ = 0;
+    snapshot_.clear();
+    snapshotTaken_ = false;
+    position_ = 0;
 }
 
 void ScoreFile::openForReading(const std::string& path, Links links) {
-    releaseDescriptor();
+    releaseDescriptors();
     path_ = path;
     links_ = links;
-    descriptor_ = openRegularFile(path, O_RDONLY, LOCK_SH, links);
+    descriptor_ = openRegularFile(path, O_RDONLY, links);
     mode_ = Mode::reading;
-    buffer_.resize(kReadBlockSize);
-    position_ = available_ = 0;
-    noByteLeft_ = false;
+}
+
+void ScoreFile::takeSnapshot() {
+    auto pause = kFirstSnapshotPause;
+    for (int attempt = 1;; ++attempt) {
+        struct stat before;
+        struct stat after;
+        if (::fstat(descriptor_, &before) != 0) fail(errno);
+        snapshot_.resize(static_cast<size_t>(before.st_size));
+        snapshot_.resize(readAt(descriptor_, snapshot_.data(), snapshot_.size(), 0));
+        if (::fstat(descriptor_, &after) != 0) fail(errno);
+        const bool settled = sameFileState(before, after) && static_cast<off_t>(snapshot_.size()) == after.st_size;
+        if ((settled && endsBetweenLines(snapshot_)) || attempt == kSnapshotTries) break;
+        std::this_thread::sleep_for(pause);
+        pause *= 2;
+    }
+    snapshotTaken_ = true;
+    position_ = 0;
 }
 
 void ScoreFile::restartReading() {
     if (mode_ != Mode::reading) throw std::logic_error("score file is not open for reading");
-    if (::lseek(descriptor_, 0, SEEK_SET) < 0) fail(errno);
-    position_ = available_ = 0;
-    noByteLeft_ = false;
+    position_ = 0;
 }
 
-void ScoreFile::openForAppending() {
+void ScoreFile::openForAppending(const std::function<void()>& onceOpen) {
     if (mode_ != Mode::reading) throw std::logic_error("score file must be open for reading before appending");
     const int reader = std::exchange(descriptor_, -1);
-    mode_ = Mode::closed;
-    position_ = available_ = 0;
+    releaseDescriptors();
     if (::close(reader) != 0 && errno != EINTR) fail(errno);
 
-    Descriptor file(openRegularFile(path_, O_RDWR | O_APPEND, LOCK_EX, links_));
-    struct stat status;
-    if (::fstat(file.get(), &status) != 0) fail(errno);
+    Descriptor file(openRegularFile(path_, O_RDWR | O_APPEND, links_));
+    Descriptor writersLock(openWritersLock(path_, links_));
+    if (onceOpen) onceOpen();
+    lockWithinLimit(writersLock.get() >= 0 ? writersLock.get() : file.get(), LOCK_EX);
+    descriptor_ = file.release();
+    writersLock_ = writersLock.release();
+    mode_ = Mode::appending;
+    try {
+        cutLineOfAKilledWriter();
+        lengthBeforeLine_ = lengthWithoutMark();
+    } catch (...) {
+        releaseDescriptors();
+        throw;
+    }
+}
 
+// Cuts a 0x1A mark within the last kMarkSearchLength bytes, and everything
+// after it, off the file; asks for a line end before the new line when the
+// last line has none. Gives the file's length after the cut.
+off_t ScoreFile::lengthWithoutMark() {
+    struct stat status;
+    if (::fstat(descriptor_, &status) != 0) fail(errno);
     const off_t searchStart = status.st_size > kMarkSearchLength ? status.st_size - kMarkSearchLength : 0;
     std::string tail(static_cast<size_t>(status.st_size - searchStart), '\0');
-    tail.resize(readAt(file.get(), tail.data(), tail.size(), searchStart));
+    tail.resize(readAt(descriptor_, tail.data(), tail.size(), searchStart));
 
     off_t length = searchStart + static_cast<off_t>(tail.size());
     if (const size_t mark = tail.find(static_cast<char>(kEndOfDataMark)); mark != std::string::npos) {
         length = searchStart + static_cast<off_t>(mark);
-        if (::ftruncate(file.get(), length) != 0) fail(errno);
+        if (::ftruncate(descriptor_, length) != 0) fail(errno);
     }
 
     // A last line without its line end would otherwise run into the new one.
-    pendingLine_.clear();
     if (length > 0) {
         char lastByte = '\n';
         if (length > searchStart)
             lastByte = tail[static_cast<size_t>(length - searchStart - 1)];
         else
-            readAt(file.get(), &lastByte, 1, length - 1);
+            readAt(descriptor_, &lastByte, 1, length - 1);
         if (lastByte != '\n') pendingLine_ = "\r\n";
     }
+    return length;
+}
 
-    lengthBeforeLine_ = length;
-    descriptor_ = file.release();
-    mode_ = Mode::appending;
+// While a writer writes its line, the writers' lock file's length is one more
+// than the score file's length before the line, and 0 otherwise: a length
+// that is left over tells the next writer that the last one was killed before
+// it could cut back a part line. Only a length is set, so this needs no room
+// on the disk.
+void ScoreFile::cutLineOfAKilledWriter() {
+    if (writersLock_ < 0) return;
+    struct stat lockStatus;
+    struct stat status;
+    if (::fstat(writersLock_, &lockStatus) != 0 || ::fstat(descriptor_, &status) != 0) fail(errno);
+    if (lockStatus.st_size == 0) return;
+    const off_t lengthBefore = lockStatus.st_size - 1;
+    char lastByte = '\n';
+    if (status.st_size > lengthBefore && readAt(descriptor_, &lastByte, 1, status.st_size - 1) == 1 &&
+        lastByte != '\n') {
+        if (::ftruncate(descriptor_, lengthBefore) != 0 || ::fdatasync(descriptor_) != 0) fail(errno);
+    }
+    if (::ftruncate(writersLock_, 0) != 0) fail(errno);
 }
 
 void ScoreFile::writeText(std::string_view text) {
@@ -239,7 +334,19 @@ void ScoreFile::writeText(std::string_view text) {
 
 void ScoreFile::writeLineEnd() { writeText("\r\n"); }
 
+// A record left behind only makes the next writer look at the file's last
+// byte, so failing to clear it fails nothing.
+void ScoreFile::clearWriteRecord() {
+    if (writersLock_ >= 0) {
+        [[maybe_unused]] const int ignored = ::ftruncate(writersLock_, 0);
+    }
+}
+
 void ScoreFile::writePendingLine() {
+    const auto lineLength = static_cast<off_t>(pendingLine_.size());
+    refuseBeyondFileSizeLimit(lengthBeforeLine_ + lineLength);
+    reserveRoom(descriptor_, lengthBeforeLine_, lineLength);
+    if (writersLock_ >= 0 && ::ftruncate(writersLock_, lengthBeforeLine_ + 1) != 0) fail(errno);
     const char* next = pendingLine_.data();
     size_t left = pendingLine_.size();
     while (left > 0) {
@@ -259,44 +366,31 @@ void ScoreFile::close() {
             writePendingLine();
         } catch (const InOutFailure&) {
             // Half a line would break every later read of the file.
-            if (::ftruncate(descriptor_, lengthBeforeLine_) == 0) ::fdatasync(descriptor_);
-            releaseDescriptor();
+            struct stat status;
+            if (::fstat(descriptor_, &status) == 0 && status.st_size == lengthBeforeLine_) {
+                clearWriteRecord();
+            } else if (::ftruncate(descriptor_, lengthBeforeLine_) == 0 && ::fdatasync(descriptor_) == 0) {
+                clearWriteRecord();
+            }
+            releaseDescriptors();
             throw;
         }
+        clearWriteRecord();
     }
     const int fd = std::exchange(descriptor_, -1);
-    mode_ = Mode::closed;
-    pendingLine_.clear();
-    position_ = available_ = 0;
+    releaseDescriptors();
     if (::close(fd) != 0 && errno != EINTR) fail(errno);
 }
 
 bool ScoreFile::makeAvailable(size_t count) {
-    if (available_ - position_ >= count) return true;
     if (mode_ != Mode::reading) throw std::logic_error("score file is not open for reading");
-    if (noByteLeft_) return false;
-    std::copy(buffer_.begin() + static_cast<ptrdiff_t>(position_), buffer_.begin() + static_cast<ptrdiff_t>(available_),
-              buffer_.begin());
-    available_ -= position_;
-    position_ = 0;
-    while (available_ < count) {
-        const ssize_t got = ::read(descriptor_, buffer_.data() + available_, buffer_.size() - available_);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail(errno);
-        if (got == 0) {
-            // A file that grows while it is read must not make end of data
-            // come and go.
-            noByteLeft_ = true;
-            return false;
-        }
-        available_ += static_cast<size_t>(got);
-    }
-    return true;
+    if (!snapshotTaken_) takeSnapshot();
+    return snapshot_.size() - position_ >= count;
 }
 
 int ScoreFile::byteAt(size_t ahead) {
     if (!makeAvailable(ahead + 1)) return -1;
-    return static_cast<unsigned char>(buffer_[position_ + ahead]);
+    return static_cast<unsigned char>(snapshot_[position_ + ahead]);
 }
 
 bool ScoreFile::endOfData() {
@@ -306,8 +400,8 @@ bool ScoreFile::endOfData() {
 
 void ScoreFile::skipLine() {
     while (makeAvailable(1)) {
-        const char* const start = buffer_.data() + position_;
-        const char* const stop = buffer_.data() + available_;
+        const char* const start = snapshot_.data() + position_;
+        const char* const stop = snapshot_.data() + snapshot_.size();
         for (const char* at = start; at != stop; ++at) {
             if (*at == '\n') {
                 position_ += static_cast<size_t>(at - start) + 1;
@@ -318,7 +412,7 @@ void ScoreFile::skipLine() {
                 return;
             }
         }
-        position_ = available_;
+        position_ = snapshot_.size();
     }
 }
 
@@ -344,7 +438,7 @@ bool ScoreFile::readScore(int32_t& score) {
     if (endOfData()) return true;
     std::string token;
     while (token.size() < kMaxScoreToken && !endOfData() && byteAt(0) > ' ') {
-        token += buffer_[position_];
+        token += snapshot_[position_];
         ++position_;
     }
     const auto value = parseNumber(token);
@@ -358,6 +452,6 @@ ScoreRecord ScoreFile::readRecord() {
     record.nameField = readNameField();
     const bool scoreIsNumber = readScore(record.score);
     skipLine();
-    if (!scoreIsNumber) throw InOutFailure(kInvalidNumericInput);
+    if (!scoreIsNumber) throw InOutFailure(IoCode::invalidNumericInput);
     return record;
 }

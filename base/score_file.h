@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -17,21 +18,31 @@ struct ScoreRecord {
 
 // The score file save.txt as a text file of score lines, over POSIX files.
 //
-// Every step either succeeds or throws InOutFailure with its I/O result code:
-// 2 the file is missing, 3 its directory is missing, 4 too many open files,
-// 5 access denied or not a regular file, 106 a score that is not a number,
-// otherwise the platform's error number. Opening for appending without the
-// right to write throws the PermissionFailure kind of code 5. The file is
-// never created.
+// Every step either succeeds or throws InOutFailure: fileNotFound, its
+// directory missing invalidFilename, tooManyOpenFiles, accessDenied for no
+// right or no regular file, invalidNumericInput for a score that is not a
+// number, diskFull when the disk has no room for a line, otherwise the
+// platform's error number. Opening for appending without the right to write
+// throws the PermissionFailure kind of accessDenied. The file is never
+// created.
 //
-// While open for reading the file is under a shared lock, while open for
-// appending under an exclusive one, so that copies of the game running at
-// once see and write whole lines only. Opening waits at most kLockWaitLimit
-// for another program to let go of its lock, then fails with the platform's
-// EWOULDBLOCK ("I/O error 11"); where the file system has no locks at all,
-// the file is used without one. An appended line is written by close() in
-// one piece and made durable before close() returns; if writing it fails,
-// a file-size limit included, none of it stays and the program goes on.
+// Anyone who may read save.txt may also lock it, so nothing here waits on a
+// lock of save.txt itself. Writers take turns on the writers' lock file
+// save.lock beside it, which only those who may write the scores can open;
+// where it is missing (a folder made by an older install) they take turns on
+// save.txt as before. A writer waits at most kLockWaitLimit for another to
+// let go, then fails with the platform's EWOULDBLOCK ("I/O error 11"); where
+// the file system has no locks at all, it writes without one.
+//
+// Readers take no lock. A reader reads the whole file at once and reads it
+// again, a few times at most, while it ends inside a line or changed while it
+// was read, so that a line being written is seen whole or not at all.
+//
+// An appended line is written by close() in one piece and made durable before
+// close() returns. Before writing, the line must fit under the file-size limit
+// (else EFBIG, "I/O error 27") and its room on the disk is reserved where the
+// file system can; if writing fails all the same, none of it stays, and a
+// writer that was killed mid-line has its part line cut off by the next one.
 // Destroying an open ScoreFile closes it and drops a line that was not yet
 // written.
 class ScoreFile {
@@ -56,10 +67,12 @@ public:
     void restartReading();
 
     // Only after openForReading: reopens the bound file for writing at its
-    // end. A 0x1A mark within the last 128 bytes is cut off together with
-    // everything after it, and when what is left does not end with a line
-    // end, one is written first so the new line stands on its own.
-    void openForAppending();
+    // end. `onceOpen`, when given, runs as soon as the file and the writers'
+    // lock are open, before anything is locked or written. A 0x1A mark within
+    // the last 128 bytes is cut off together with everything after it, and
+    // when what is left does not end with a line end, one is written first so
+    // the new line stands on its own.
+    void openForAppending(const std::function<void()>& onceOpen = {});
 
     // Collected, and written when the file is closed.
     void writeText(std::string_view text);
@@ -81,25 +94,33 @@ private:
     enum class Mode { closed, reading, appending };
 
     bool makeAvailable(size_t count);
+    void takeSnapshot();
     int byteAt(size_t ahead);
     std::string readNameField();
     bool readScore(int32_t& score);
+    void cutLineOfAKilledWriter();
+    off_t lengthWithoutMark();
     void writePendingLine();
-    void releaseDescriptor();
+    void clearWriteRecord();
+    void releaseDescriptors();
 
     Mode mode_ = Mode::closed;
     int descriptor_ = -1;
+    int writersLock_ = -1;  // save.lock, or -1 where the lock is on save.txt
     std::string path_;
     Links links_ = Links::follow;
 
-    std::vector<char> buffer_;
+    // The whole file as read once, when reading first needs a byte.
+    std::vector<char> snapshot_;
+    bool snapshotTaken_ = false;
     size_t position_ = 0;
-    size_t available_ = 0;
-    bool noByteLeft_ = false;
 
     std::string pendingLine_;
     off_t lengthBeforeLine_ = 0;
 };
+
+// The writers' lock file that stands beside the score file at `scorePath`.
+std::string writersLockPath(const std::string& scorePath);
 
 // The call that locks the score file, flock() unless replaced. Tests replace
 // it to play file systems without locks; gives back the call it replaced.

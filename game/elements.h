@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "game/geometry.h"
+#include "game/keys.h"
 
 class TForm1;
 
@@ -43,6 +45,24 @@ struct LabelStyle {
 
 using Handler = void (TForm1::*)();
 
+// What an element is to the keyboard while it is shown and enabled: nothing,
+// or it takes the focus as a command, a character card, a spot a hippie comes
+// up at, or as the edit field or the list box, which then takes the keys.
+enum class Focus { None, Command, Card, Spot, Field };
+
+// What an element is to assistive technology. A decoration is not shown to
+// it at all; a field describes itself, as the toolkit's own control.
+enum class AccessRole { Decoration, Graphic, Button, Text, Field };
+
+struct Access {
+    AccessRole role;
+    const char* name;         // nullptr: the element's text as it reads now
+    const char* description;
+    // Names a screen or a stage of the game: read out as a notice when it
+    // comes into view.
+    bool heading;
+};
+
 struct ElementSpec {
     Element element;
     const char* name;
@@ -55,6 +75,9 @@ struct ElementSpec {
     bool seeThrough;
     const LabelStyle* style;
     const char* text;
+    Focus focus;
+    std::optional<Key> throwKey;  // the key that throws at this spot
+    Access access;
 };
 
 // One row per element, in stacking order.
@@ -64,7 +87,13 @@ inline const ElementSpec& specOf(Element element) {
     return kElements[static_cast<std::size_t>(indexOf(element))];
 }
 
+// The edit field and the list box: controls of the toolkit's own, above every
+// painted element, that take the keys while they have the focus.
+constexpr bool isNativeControl(const ElementSpec& row) {
+    return row.kind == ElementKind::EditField || row.kind == ElementKind::ListBox;
+}
+inline bool isNativeControl(Element element) { return isNativeControl(specOf(element)); }
+
 // The edit field and the list box use the label face at this height, regular.
 inline constexpr int kNativeControlCharacterHeight = 16;
-inline constexpr int kNativeControlLineHeight = 23;
 inline constexpr Rgb kLabelFaceWhite{255, 255, 255};

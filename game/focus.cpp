@@ -1,15 +1,10 @@
 #include <algorithm>
+#include <iterator>
 
 #include "game/form.h"
 #include "game/host.h"
 
 namespace {
-
-// The pictures a player chooses between; the other pictures with a click
-// handler are the town, the strip and the hand, which only take throws.
-constexpr Element kCards[] = {Element::rc, Element::cp};
-
-constexpr Element kThrowTargets[] = {Element::HB1, Element::HB2, Element::HB3};
 
 // How far back a key's own time is believed: further, its clock is not the
 // tick counter's, and the key counts as pressed when it arrives.
@@ -20,15 +15,15 @@ constexpr int32_t kKeyTimeTrustedMs = 2000;
 // anyone could hear or see that screen: it is the second of a double press.
 constexpr uint32_t kNewScreenSettleMs = 150;
 
-bool isCard(Element e) { return std::find(std::begin(kCards), std::end(kCards), e) != std::end(kCards); }
-
-bool isNativeControl(Element e) {
-    const ElementKind kind = specOf(e).kind;
-    return kind == ElementKind::EditField || kind == ElementKind::ListBox;
-}
-
 // What a screen offers to be pressed or typed into; a spot is no command.
-bool isCommandOrField(Element e) { return specOf(e).kind != ElementKind::HitZone; }
+bool isCommandOrField(Element e) { return specOf(e).focus != Focus::Spot; }
+
+// The spot a throw key throws at.
+std::optional<Element> throwTarget(Key key) {
+    for (const ElementSpec& row : kElements)
+        if (row.throwKey == key) return row.element;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -37,18 +32,7 @@ void TForm1::activate(Element e) {
     run(specOf(e).click);
 }
 
-bool TForm1::focusable(Element e) const {
-    if (!visible(e) || !enabled(e)) return false;
-    const ElementSpec& row = specOf(e);
-    switch (row.kind) {
-    case ElementKind::EditField:
-    case ElementKind::ListBox:
-    case ElementKind::HitZone: return true;
-    case ElementKind::Label: return row.click != nullptr;
-    case ElementKind::Picture: return isCard(e);
-    }
-    return false;
-}
+bool TForm1::focusable(Element e) const { return visible(e) && enabled(e) && specOf(e).focus != Focus::None; }
 
 // Top to bottom, then left to right, as the screen is read.
 std::vector<Element> TForm1::focusOrder() const {
@@ -153,7 +137,7 @@ bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt) {
         if (!focus_) return true;
         if (isNativeControl(*focus_)) return false;
         if (pressedBeforeFocusCame(pressedAt)) return true;
-        if (specOf(*focus_).kind == ElementKind::HitZone)
+        if (specOf(*focus_).focus == Focus::Spot)
             clickAtCentreOf(*focus_);
         else
             activate(*focus_);
@@ -162,7 +146,7 @@ bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt) {
     case Key::Throw2:
     case Key::Throw3:
         if ((focus_ && isNativeControl(*focus_)) || !inPlay()) return false;
-        clickAtCentreOf(kThrowTargets[static_cast<int>(key) - static_cast<int>(Key::Throw1)]);
+        if (const std::optional<Element> spot = throwTarget(key)) clickAtCentreOf(*spot);
         return true;
     }
     return false;

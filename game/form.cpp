@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <exception>
 #include <string_view>
+#include <utility>
 
 #include "base/failure.h"
 #include "game/delay.h"
 #include "game/host.h"
 
-TForm1::TForm1(Host& host, FormView& view) : host_(host), view_(view) {
+TForm1::TForm1(Host& host, FormView& view, ScoreStore& scores) : host_(host), view_(view), scores_(scores) {
     for (const ElementSpec& row : kElements) {
         ElementState& s = state(row.element);
         s.visible = row.visibleAtStart;
@@ -98,7 +99,7 @@ void TForm1::flushRepaints() {
     for (size_t i = 0; i < dirty.size(); ++i) {
         if (!dirty.test(i)) continue;
         const ElementSpec& row = kElements[i];
-        if (row.kind == ElementKind::EditField || row.kind == ElementKind::ListBox) {
+        if (isNativeControl(row)) {
             view_.nativeControlChanged(static_cast<int>(i));
             continue;
         }
@@ -169,16 +170,19 @@ void TForm1::timerTick(int timerIndex) {
 }
 
 bool TForm1::overNativeControl(int x, int y) const {
-    for (Element e : {Element::Edit1, Element::Memo1}) {
-        if (visible(e) && rect(e).contains(x, y)) return true;
+    for (const ElementSpec& row : kElements) {
+        if (isNativeControl(row) && visible(row.element) && rect(row.element).contains(x, y)) return true;
     }
     return false;
 }
 
+// The topmost painted element there that takes clicks; the native controls
+// take their own.
 std::optional<Element> TForm1::targetAt(int x, int y) const {
-    for (int i = indexOf(Element::splash2); i >= 0; --i) {
-        const ElementState& s = elements_[static_cast<size_t>(i)];
-        if (s.visible && s.enabled && s.rect.contains(x, y)) return static_cast<Element>(i);
+    for (auto row = kElements.rbegin(); row != kElements.rend(); ++row) {
+        if (isNativeControl(*row)) continue;
+        const ElementState& s = state(row->element);
+        if (s.visible && s.enabled && s.rect.contains(x, y)) return row->element;
     }
     return std::nullopt;
 }

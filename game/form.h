@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/counters.h"
@@ -16,6 +17,7 @@
 
 class Host;
 class FormView;
+class ScoreStore;
 
 enum class TimerId { Timer1, Timer2, Timer3 };
 inline constexpr int kTimerCount = 3;
@@ -25,10 +27,11 @@ struct SpotSpec;
 
 // The game window Form1: its elements, timers, handlers and the program-wide
 // game state. It knows no toolkit: a Host supplies clock, dispatch and timers,
-// a FormView shows the elements and measures text.
+// a FormView shows the elements and measures text, a ScoreStore keeps the
+// high-score table.
 class TForm1 {
 public:
-    TForm1(Host& host, FormView& view);
+    TForm1(Host& host, FormView& view, ScoreStore& scores);
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
@@ -59,6 +62,7 @@ public:
 
     // Forgets a press that has not been released yet.
     void cancelMouseCapture() { hold_.reset(); }
+    // The view's client area, where a release on the bare window throws.
     void setClientSize(int width, int height) { clientArea_ = {0, 0, width, height}; }
 
     bool visible(Element e) const { return state(e).visible; }
@@ -107,10 +111,6 @@ public:
     GameCounters counters;
     SpotGenerator generator;
     HighScores highScores;
-    // Fixed when the program is built; tests point it elsewhere.
-    std::string scoreFilePath = FLURRYBASH_SCORE_PATH;
-    // The save helper installed beside the program; empty when there is none.
-    std::string saveHelperPath;
 
 private:
     struct ElementState {
@@ -179,10 +179,10 @@ private:
     void hit(const SpotSpec& spot);
     void throwSnowball();
     void refreshScoreAndSnowballs();
-    void appendPlayersScore();
 
     Host& host_;
     FormView& view_;
+    ScoreStore& scores_;
     std::array<ElementState, kElementCount> elements_;
     std::array<Drawn, kElementCount> drawn_;
     std::bitset<kElementCount> dirty_;
@@ -194,5 +194,5 @@ private:
     uint32_t focusSince_ = 0;
     bool focusCameWithNewScreen_ = false;
     std::bitset<kElementCount> focusableAtLastFlush_;
-    Rect clientArea_{0, 0, 640, 560};
+    Rect clientArea_;  // as the view last gave it
 };

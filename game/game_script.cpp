@@ -1,10 +1,41 @@
 #include "game/game_script.h"
 
+#include "base/save_helper_rules.h"
 #include "game/form.h"
+
+#include <span>
 
 namespace {
 
 constexpr int kHippiesPerRound = 10;
+
+// One round of the game and the banner before it.
+struct RoundSpec {
+    Element banner;
+    int32_t bannerMs;
+    int32_t hitValue;
+    int32_t showTimeMs;
+    // Set before the lead-in rather than at the first spawn.
+    bool valueBeforeLeadIn;
+    // The head-up display refreshes with Timer3 instead of Timer2 from its
+    // lead-in on.
+    bool fastRefresh;
+};
+
+constexpr RoundSpec kRounds[] = {
+    {Element::Label12, 2800, 10, 1800, false, false},
+    {Element::Label11, 2500, 20, 900, false, false},
+    {Element::Label6, 2500, 40, 800, true, true},
+};
+
+constexpr int32_t highestScore() {
+    int32_t score = 0;
+    for (const RoundSpec& round : kRounds) score += kHippiesPerRound * round.hitValue;
+    return score;
+}
+
+// The save helper refuses any score above its limit, so the two must agree.
+static_assert(highestScore() == kHighestReachableScore);
 
 }  // namespace
 
@@ -13,13 +44,17 @@ void TForm1::cpClick() { playGame(kCharacterCp); }
 void TForm1::rcClick() { playGame(kCharacterRc); }
 
 void TForm1::playGame(const CharacterSpec& character) {
+    const auto showBanner = [this](const RoundSpec& round) {
+        show(round.banner);
+        Delay(round.bannerMs);
+        hide(round.banner);
+    };
+
     hide(Element::rc);
     hide(Element::cp);
     hide(Element::Label14);
     Delay(100);
-    show(Element::Label12);
-    Delay(2800);
-    hide(Element::Label12);
+    showBanner(kRounds[0]);
     counters = GameCounters{.Score = 0, .HitValue = 0, .Snowballs = 100, .HippieCount = 0};
     setText(Element::Label1, "000");
     Delay(100);
@@ -27,24 +62,16 @@ void TForm1::playGame(const CharacterSpec& character) {
     showHeadUpDisplay(true);
     show(character.hand);
     Delay(500);
-    playRound(10, 1800);
+    playRound(kRounds[0].hitValue, kRounds[0].showTimeMs);
 
-    showHeadUpDisplay(false);
-    show(Element::Label11);
-    Delay(2500);
-    hide(Element::Label11);
-    counters.Snowballs = 100;
-    leadIn(character, false);
-    playRound(20, 900);
-
-    showHeadUpDisplay(false);
-    show(Element::Label6);
-    Delay(2500);
-    hide(Element::Label6);
-    counters.Snowballs = 100;
-    counters.HitValue = 40;
-    leadIn(character, true);
-    playRound(40, 800);
+    for (const RoundSpec& round : std::span(kRounds).subspan(1)) {
+        showHeadUpDisplay(false);
+        showBanner(round);
+        counters.Snowballs = 100;
+        if (round.valueBeforeLeadIn) counters.HitValue = round.hitValue;
+        leadIn(character, round.fastRefresh);
+        playRound(round.hitValue, round.showTimeMs);
+    }
 
     showResultScreen(character);
 }

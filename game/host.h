@@ -29,7 +29,7 @@ public:
 
     // Sleeps until an event is waiting or `descriptor` has something to read,
     // whichever comes first. Events that arrive may be dispatched before it
-    // returns.
+    // returns. What waits for the save helper to end waits with this.
     virtual void waitForReadable(int descriptor) = 0;
 
     // The system timers behind the window's timers keep the rhythm of a timer

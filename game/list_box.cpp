@@ -1,5 +1,7 @@
 #include "game/list_box.h"
 
+#include <utility>
+
 void ListBoxLines::append(std::string text) {
     lines_.push_back(std::move(text));
     changed();

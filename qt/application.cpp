@@ -1,7 +1,9 @@
 #include "qt/application.h"
 
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include "qt/pictures.h"
 #include "qt/window_placement.h"
 #include "qt/window_state.h"
+#include "saving/shared_score_store.h"
 
 namespace {
 
@@ -75,6 +78,9 @@ int runApplication() {
     PictureKinds pictureKinds;
     std::unique_ptr<PictureStore> pictures;
     std::unique_ptr<FormWidget> window;
+    // Fixed when the program is built.
+    SharedScoreStore scores(shell, FLURRYBASH_SCORE_PATH,
+                            saveHelperBeside(QCoreApplication::applicationDirPath().toStdString()));
     std::unique_ptr<TForm1> form;
     try {
         addJpegKind(pictureKinds, jpegDepthForDisplay(colourDepthOfDisplay()));
@@ -83,8 +89,7 @@ int runApplication() {
         pictures = std::make_unique<PictureStore>(pictureKinds, assetFolder);
         pictures->prepare(picturesShownAtStart(), devicePixelRatioOfDisplay());
         window = std::make_unique<FormWidget>(*pictures, shell);
-        form = std::make_unique<TForm1>(shell, *window);
-        form->saveHelperPath = saveHelperBeside(QCoreApplication::applicationDirPath().toStdString());
+        form = std::make_unique<TForm1>(shell, *window, scores);
         window->attach(*form);
         shell.setForm(form.get());
         shell.setMainWindow(window.get());
@@ -112,6 +117,5 @@ int runApplication() {
     shell.stopAllTimers();
     form.reset();
     pictures.reset();
-    removeJpegKind(pictureKinds);
     return 0;
 }

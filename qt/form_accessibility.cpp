@@ -17,50 +17,22 @@
 
 namespace {
 
-using E = Element;
-
-// How a picture or hit zone appears to assistive technology. Labels need no
-// row: a label with a click handler is a command, every other one is text.
-struct PictureAccess {
-    Element element;
-    QAccessible::Role role;
-    const char* name;
-    const char* description;
-};
-
-// Pictures without a row here are only decoration: the sky, the strip behind
-// the counters and the throwing hand. A spot is said by its name alone: a
-// hippie is up for less than two seconds.
-constexpr PictureAccess kPictureAccess[] = {
-    {E::A2, QAccessible::Graphic, "Snowy town", "The town where the hippies come up"},
-    {E::H1, QAccessible::Graphic, "Hippie at the lower left", "A hippie is up at the lower left"},
-    {E::HB1, QAccessible::Button, "Lower left", ""},
-    {E::splash1, QAccessible::Graphic, "Hit at the lower left", "A snowball splashes at the lower left"},
-    {E::h3, QAccessible::Graphic, "Hippie in the middle", "A hippie is up in the middle"},
-    {E::HB3, QAccessible::Button, "Middle", ""},
-    {E::splash3, QAccessible::Graphic, "Hit in the middle", "A snowball splashes in the middle"},
-    {E::rc, QAccessible::Button, "rc", "Play as rc, the kid in the red bobble hat"},
-    {E::cp, QAccessible::Button, "cp", "Play as cp, the kid in the green hooded parka"},
-    {E::rc2, QAccessible::Graphic, "rc", "rc, the kid in the red bobble hat"},
-    {E::cp2, QAccessible::Graphic, "cp", "cp, the kid in the green hooded parka"},
-    {E::h2, QAccessible::Graphic, "Hippie at the upper left", "A hippie is up at the upper left"},
-    {E::HB2, QAccessible::Button, "Upper left", ""},
-    {E::splash2, QAccessible::Graphic, "Hit at the upper left", "A snowball splashes at the upper left"},
-};
-
-// The labels that name a screen or a stage of the game. A screen reader
-// ignores labels that come and go, so each is read out as a notice as it
-// appears; the counters are left to be read on request.
-constexpr Element kHeadings[] = {E::Label14, E::Label12, E::Label11, E::Label6, E::Label4, E::Label13};
-
-bool isHeading(Element element) {
-    return std::find(std::begin(kHeadings), std::end(kHeadings), element) != std::end(kHeadings);
+// The role assistive technology is told of for a painted element.
+QAccessible::Role roleOf(AccessRole role) {
+    switch (role) {
+    case AccessRole::Graphic: return QAccessible::Graphic;
+    case AccessRole::Button: return QAccessible::Button;
+    case AccessRole::Decoration:
+    case AccessRole::Text:
+    case AccessRole::Field: break;
+    }
+    return QAccessible::StaticText;
 }
 
-const PictureAccess* pictureAccess(Element element) {
-    for (const PictureAccess& row : kPictureAccess)
-        if (row.element == element) return &row;
-    return nullptr;
+// What assistive technology is shown as the window's own painted children:
+// neither decoration nor the native controls, which describe themselves.
+bool paintedAndShown(const ElementSpec& row) {
+    return row.access.role != AccessRole::Decoration && row.access.role != AccessRole::Field;
 }
 
 QString labelName(const std::string& text) {
@@ -106,16 +78,11 @@ protected:
 class ElementAccessible : public WindowLeaf, public QAccessibleActionInterface {
 public:
     ElementAccessible(FormWidget* widget, const ElementSpec& row)
-        : WindowLeaf(widget, QAccessible::StaticText), element_(row.element) {
-        if (row.kind == ElementKind::Label) {
-            role_ = row.click ? QAccessible::Button : QAccessible::StaticText;
-        } else {
-            const PictureAccess* access = pictureAccess(element_);
-            role_ = access->role;
-            name_ = QString::fromLatin1(access->name);
-            description_ = QString::fromLatin1(access->description);
-        }
+        : WindowLeaf(widget, roleOf(row.access.role)), element_(row.element),
+          description_(QString::fromLatin1(row.access.description)) {
+        if (row.access.name) name_ = QString::fromLatin1(row.access.name);
         announced_ = current();
+        toldName_ = announced_.name;
     }
 
     bool isValid() const override { return form() != nullptr; }
@@ -183,15 +150,19 @@ public:
     // Returns whether this is a heading that has just come into view.
     bool announceChanges() {
         const Announced now = current();
-        const bool newHeading = isHeading(element_) && now.visible && !now.name.isEmpty() &&
+        const bool newHeading = specOf(element_).access.heading && now.visible && !now.name.isEmpty() &&
                                 (!announced_.visible || now.name != announced_.name);
+        // A reader may have read this object while it was hidden, under a
+        // text it had then: the name goes out before the object shows.
+        if (now.visible && now.name != toldName_) {
+            send(this, QAccessible::NameChanged);
+            toldName_ = now.name;
+        }
         if (now.visible != announced_.visible) {
             send(this, now.visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
             // A reader that read this object while it was hidden keeps it out
             // of its reviews until told it is visible as well as showing.
             if (!announcementReceiver) sendVisibleStateChange(this, now.visible);
-        } else if (now.visible && now.name != announced_.name) {
-            send(this, QAccessible::NameChanged);
         }
         if (now.enabled != announced_.enabled) {
             QAccessible::State changed;
@@ -222,6 +193,7 @@ private:
     QString name_;
     QString description_;
     Announced announced_;
+    QString toldName_;
 };
 
 // A part of the window that is no element. A notice reads out the heading
@@ -234,7 +206,9 @@ class WindowPart : public WindowLeaf {
 public:
     // The notice of `heading`, or the rest where there is none.
     WindowPart(FormWidget* widget, std::optional<Element> heading)
-        : WindowLeaf(widget, heading ? QAccessible::Notification : QAccessible::Client), heading_(heading) {}
+        : WindowLeaf(widget, heading ? QAccessible::Notification : QAccessible::Client),
+          heading_(heading),
+          toldName_(text(QAccessible::Name)) {}
 
     std::optional<Element> heading() const { return heading_; }
 
@@ -257,8 +231,14 @@ public:
     }
 
     // A notice is read each time it comes into view, so one that is up
-    // already goes away first.
+    // already goes away first. A reader that read it before its heading had
+    // its present text (the score, say) keeps the name it read then, unless
+    // told of the new one before the notice shows.
     void announce() {
+        if (const QString name = text(QAccessible::Name); name != toldName_) {
+            send(this, QAccessible::NameChanged);
+            toldName_ = name;
+        }
         if (shown_) send(this, QAccessible::ObjectHide);
         send(this, QAccessible::ObjectShow);
         shown_ = true;
@@ -266,6 +246,7 @@ public:
 
 private:
     std::optional<Element> heading_;
+    QString toldName_;
     bool shown_ = false;
 };
 
@@ -342,12 +323,16 @@ public:
     // Tells the reader where the keyboard focus is: on a painted element, or
     // on the rest when nothing in it can be pressed. Unlike other news, this
     // goes out before the reader has asked for the children: it is what the
-    // reader says first when the window opens.
+    // reader says first when the window opens. As for the toolkit's own
+    // widgets, only the active window has a focus to tell: a reader takes the
+    // window of a focus for the active one, and would then not name the
+    // window when it does become active. Its activation tells the focus again.
     void announceFocus() {
         const TForm1* model = formWidget()->form();
         if (!model || (elements_.empty() && !announcementReceiver && !QAccessible::isActive())) return;
+        if (!formWidget()->isActiveWindow()) return;
         const std::optional<Element> focus = model->focus();
-        if (focus && specOf(*focus).kind != ElementKind::EditField && specOf(*focus).kind != ElementKind::ListBox) {
+        if (focus && !isNativeControl(*focus)) {
             for (ElementAccessible* child : elements()) {
                 if (child->element() != *focus) continue;
                 send(child, QAccessible::Focus);
@@ -363,13 +348,13 @@ private:
     const std::vector<ElementAccessible*>& elements() const {
         if (elements_.empty() && formWidget()->form()) {
             for (const ElementSpec& row : kElements) {
-                if (row.kind == ElementKind::EditField || row.kind == ElementKind::ListBox) continue;
-                if (row.kind != ElementKind::Label && !pictureAccess(row.element)) continue;
+                if (!paintedAndShown(row)) continue;
                 auto* child = new ElementAccessible(formWidget(), row);
                 ids_.push_back(QAccessible::registerAccessibleInterface(child));
                 elements_.push_back(child);
             }
-            for (Element heading : kHeadings) parts_.push_back(new WindowPart(formWidget(), heading));
+            for (const ElementSpec& row : kElements)
+                if (row.access.heading) parts_.push_back(new WindowPart(formWidget(), row.element));
             parts_.push_back(new WindowPart(formWidget(), std::nullopt));
             for (WindowPart* part : parts_) ids_.push_back(QAccessible::registerAccessibleInterface(part));
         }

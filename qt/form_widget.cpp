@@ -3,17 +3,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
-#include <QWindow>
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/failure.h"
@@ -21,6 +20,7 @@
 #include "qt/form_accessibility.h"
 #include "qt/pictures.h"
 #include "qt/window_pixels.h"
+#include "qt/window_placement.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures)
     // draws the title bar itself.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    placeAsDesigned(*this);
     fitToScreen();
-    move(kDesignedPlace);
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette palette = this->palette();
@@ -88,7 +88,7 @@ void FormWidget::createNativeControls() {
     edit1_ = new QLineEdit(this);
     edit1_->hide();
     setFieldColours(edit1_);
-    edit1_->setAccessibleName(QStringLiteral("Player name"));
+    edit1_->setAccessibleName(QString::fromLatin1(specOf(Element::Edit1).access.name));
 
     memo1_ = new QPlainTextEdit(this);
     memo1_->hide();
@@ -98,7 +98,7 @@ void FormWidget::createNativeControls() {
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo1_->document()->setDocumentMargin(2);
     setFieldColours(memo1_);
-    memo1_->setAccessibleName(QStringLiteral("High scores"));
+    memo1_->setAccessibleName(QString::fromLatin1(specOf(Element::Memo1).access.name));
     placeNativeControls();
     setTabOrder(edit1_, memo1_);
     setUpNativeControlKeys();
@@ -220,8 +220,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
     if (!form_) return;
     std::exception_ptr firstFailure;
     for (const ElementSpec& row : kElements) {
-        if (row.kind == ElementKind::EditField || row.kind == ElementKind::ListBox) continue;
-        if (row.kind == ElementKind::HitZone || !form_->visible(row.element)) continue;
+        if (isNativeControl(row) || row.kind == ElementKind::HitZone || !form_->visible(row.element)) continue;
         const QRect box = toQRect(form_->rect(row.element));
         const QRect clip = box.intersected(area).intersected(client);
         if (clip.isEmpty()) continue;
@@ -318,17 +317,10 @@ void FormWidget::moveEvent(QMoveEvent* event) {
     fitToScreen();
 }
 
-// The outer size includes the frame, which the window manager reports only
-// once the window is mapped: the client area shrinks to make room for it,
-// and all of what it shows where the screen is too small for the window.
+// The client area shrinks to make room for the frame, and all of what it
+// shows where the screen is too small for the window.
 void FormWidget::fitToScreen() {
-    const QWindow* window = windowHandle();
-    const QMargins told = window ? window->frameMargins() : QMargins();
-    // On Wayland a frame the compositor draws is never told.
-    const bool frameUntold = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
-    const QScreen* shownOn = screen();
-    const QSize available = shownOn ? shownOn->availableGeometry().size() : QSize();
-    const WindowFit fit = fitDesignedWindow(plannedFrame(told, frameUntold), available);
+    const WindowFit fit = fitOnItsScreen(*this);
     const bool rescaled = fit.scale.factor != scale_.factor;
     scale_ = fit.scale;
     if (fit.client != size()) setFixedSize(fit.client);

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include <QWidget>

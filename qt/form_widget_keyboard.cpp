@@ -1,5 +1,6 @@
 // The keyboard side of the window: keys to the game, the native controls in
 // the focus the game keeps, and the focus ring.
+#include <cstdint>
 #include <optional>
 
 #include <QAccessible>

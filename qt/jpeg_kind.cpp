@@ -1,15 +1,17 @@
 #include "qt/jpeg_kind.h"
 
+#include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "qt/pixel_memory.h"
 
 namespace {
 
-constexpr const char* kDescription = "JPEG Image File";
-
-// The header is read when the file is loaded, so a damaged file fails at
-// start-up.
+// The header is read when the file is loaded, which start-up does to learn
+// the picture's size, so a damaged header fails there; damaged pixels fail
+// when the picture is first drawn.
 class JpegPicture : public LoadedPicture {
 public:
     JpegPicture(std::vector<unsigned char> bytes, const JpegHeader& header, JpegDepth depth)
@@ -35,13 +37,8 @@ void addJpegKind(PictureKinds& kinds, JpegDepth depth) {
         const JpegHeader header = readJpegHeader(bytes);
         return std::make_unique<JpegPicture>(std::move(bytes), header, depth);
     };
-    kinds.add({"jpeg", kDescription, load, 0, nullptr});
-    kinds.add({"jpg", kDescription, load, 0, nullptr});
-}
-
-void removeJpegKind(PictureKinds& kinds) {
-    kinds.remove("jpeg");
-    kinds.remove("jpg");
+    kinds.add({"jpeg", load, 0, nullptr});
+    kinds.add({"jpg", load, 0, nullptr});
 }
 
 JpegDepth jpegDepthForDisplay(int bitsPerPixel) {

@@ -5,7 +5,6 @@
 
 // Registers the JPEG kind under "jpeg" and "jpg", decoding at `depth`.
 void addJpegKind(PictureKinds& kinds, JpegDepth depth);
-void removeJpegKind(PictureKinds& kinds);
 
 // The decoding depth that suits a display of `bitsPerPixel`.
 JpegDepth jpegDepthForDisplay(int bitsPerPixel);

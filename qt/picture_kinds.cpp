@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <system_error>
 
 #include <QBuffer>
 #include <QImageReader>
@@ -64,8 +65,8 @@ BitmapLayout bitmapLayout(const std::vector<unsigned char>& head, uintmax_t file
     return layout;
 }
 
-// The header is checked when the file is loaded, so a damaged file fails at
-// start-up.
+// The layout is checked when the file is loaded, so that decoding reads only
+// within the file's bytes; damaged pixels show as they are.
 class BitmapPicture : public LoadedPicture {
 public:
     BitmapPicture(std::vector<unsigned char> bytes, const BitmapLayout& layout)
@@ -115,8 +116,8 @@ PictureSize measurePng(const std::vector<unsigned char>& head, uintmax_t) {
     return {static_cast<int>(width), static_cast<int>(height)};
 }
 
-// The header is checked when the file is loaded, so a damaged file fails at
-// start-up.
+// The header is checked when the file is loaded; damaged pixels fail when the
+// picture is first drawn.
 class PngPicture : public LoadedPicture {
 public:
     PngPicture(std::vector<unsigned char> bytes, const PictureSize& size)
@@ -184,14 +185,13 @@ const QImage& LoadedPicture::image() {
 }
 
 PictureKinds::PictureKinds() {
-    add({"bmp", "Bitmaps", loadBitmap, kBitmapHeadersSize, measureBitmap});
-    add({"png", "Portable Network Graphics", loadPng, kPngHeadSize, measurePng});
+    add({"bmp", loadBitmap, kBitmapHeadersSize, measureBitmap});
+    add({"png", loadPng, kPngHeadSize, measurePng});
 }
 
-void PictureKinds::add(PictureKind kind) { kinds_.push_back(std::move(kind)); }
-
-void PictureKinds::remove(const std::string& extension) {
-    std::erase_if(kinds_, [&](const PictureKind& k) { return k.extension == extension; });
+void PictureKinds::add(PictureKind kind) {
+    std::erase_if(kinds_, [&](const PictureKind& k) { return k.extension == kind.extension; });
+    kinds_.push_back(std::move(kind));
 }
 
 const PictureKind* PictureKinds::find(const std::string& extension) const {

@@ -46,7 +46,6 @@ using PictureMeasurer = std::function<PictureSize(const std::vector<unsigned cha
 
 struct PictureKind {
     std::string extension;  // lower case, without the dot
-    std::string description;
     PictureLoader load;
     // How many first bytes of a file `measure` needs; a kind without a
     // measurer is measured by loading the whole file.
@@ -61,10 +60,9 @@ class PictureKinds {
 public:
     PictureKinds();
 
+    // Registers `kind`, in place of a kind of the same extension if there is one.
     void add(PictureKind kind);
-    void remove(const std::string& extension);
     const PictureKind* find(const std::string& extension) const;
-    const std::vector<PictureKind>& kinds() const { return kinds_; }
 
 private:
     std::vector<PictureKind> kinds_;

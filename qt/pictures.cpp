@@ -85,8 +85,6 @@ void PictureStore::finishPreparation() {
     for (std::future<void>& work : std::exchange(preparation_, {})) work.get();
 }
 
-const QImage& PictureStore::image(Picture picture, bool seeThrough) { return image(picture, seeThrough, 1); }
-
 const QImage& PictureStore::image(Picture picture, bool seeThrough, qreal devicePixelRatio) {
     finishPreparation();
     Entry& entry = entries_.at(static_cast<size_t>(picture));

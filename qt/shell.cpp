@@ -1,7 +1,10 @@
 #include "qt/shell.h"
 
 #include <csignal>
+#include <cstdint>
 #include <ctime>
+#include <exception>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -161,7 +164,6 @@ void Shell::timerEvent(QTimerEvent* event) {
 
 void Shell::reportFailure(const Failure& failure) {
     if (form_) form_->cancelMouseCapture();
-    if (dynamic_cast<const AbortFailure*>(&failure)) return;
     QPointer<QWidget> active = QApplication::activeWindow();
     QPointer<QWidget> focused = QApplication::focusWidget();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(appTitle_),

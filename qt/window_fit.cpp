@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include "qt/window_placement.h"
+
 namespace {
 
 // Breeze, KDE's decoration, draws a title bar of 33 to 34 window pixels at
@@ -47,9 +54,9 @@ QRect ContentScale::designShownIn(const QRect& window) const {
 
 WindowFit fitDesignedWindow(const QMargins& frame, const QSize& available) {
     const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize designedClient = kDesignedOuterSize - frameSize;
+    const QSize designedClient = kDesignedFrame.size() - frameSize;
     if (available.isEmpty() || !designedClient.isValid()) return {designedClient.expandedTo({1, 1}), {}};
-    if (kDesignedOuterSize.width() <= available.width() && kDesignedOuterSize.height() <= available.height())
+    if (kDesignedFrame.size().width() <= available.width() && kDesignedFrame.size().height() <= available.height())
         return {designedClient, {}};
     // A frame told in window pixels may be a fraction of one larger on the
     // device (41 device pixels are 27 window pixels at 1.5): one pixel of
@@ -65,4 +72,14 @@ WindowFit fitDesignedWindow(const QMargins& frame, const QSize& available) {
 QMargins plannedFrame(const QMargins& told, bool frameUntold) {
     if (!frameUntold || !told.isNull()) return told;
     return {0, kUntoldTitleBar, 0, 0};
+}
+
+WindowFit fitOnItsScreen(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    const QMargins told = handle ? handle->frameMargins() : QMargins();
+    // On Wayland a frame the compositor draws is never told.
+    const bool frameUntold = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    const QScreen* shownOn = window.screen();
+    const QSize available = shownOn ? shownOn->availableGeometry().size() : QSize();
+    return fitDesignedWindow(plannedFrame(told, frameUntold), available);
 }

@@ -1,16 +1,12 @@
 #pragma once
 
 #include <QMargins>
-#include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
 
-// The window as designed: 640 x 560 window pixels outside, frame and title
-// bar included, its frame's top-left corner at (205, 132).
-inline constexpr QSize kDesignedOuterSize(640, 560);
-inline constexpr QPoint kDesignedPlace(205, 132);
+class QWidget;
 
 // How the window's client area shows the design: `factor` window pixels per
 // design pixel. 1 wherever the designed window fits the screen; below 1 where
@@ -35,12 +31,12 @@ struct WindowFit {
     ContentScale scale;  // how the client area shows the design
 };
 
-// The client size and scale of the window on a screen whose free area
-// (panels excluded) is `available` window pixels, with a frame of `frame`:
-// the designed outer size, frame included, when it fits there; otherwise the
-// client area that shows the design's client area (the designed outer size
-// less the frame) at the largest scale at which the window, frame included,
-// fits.
+// The client size and scale of the designed window (kDesignedFrame) on a
+// screen whose free area (panels excluded) is `available` window pixels, with
+// a frame of `frame`: the designed outer size, frame included, when it fits
+// there; otherwise the client area that shows the design's client area (the
+// designed outer size less the frame) at the largest scale at which the
+// window, frame included, fits.
 WindowFit fitDesignedWindow(const QMargins& frame, const QSize& available);
 
 // The frame to plan for: `told`, as the window system reports it, unless
@@ -48,3 +44,7 @@ WindowFit fitDesignedWindow(const QMargins& frame, const QSize& available);
 // the frame. Then KDE's title bar, the tallest of the usual ones, is
 // assumed, so that the window the compositor places is never cut.
 QMargins plannedFrame(const QMargins& told, bool frameUntold);
+
+// The client size and scale of `window` on its screen, with the frame the
+// window system reports, once it has framed the window, or plans for.
+WindowFit fitOnItsScreen(const QWidget& window);

@@ -10,8 +10,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "qt/window_fit.h"
-
 namespace {
 
 int placeAlong(int start, int size, int availableStart, int availableSize) {
@@ -123,13 +121,18 @@ private:
 
 }  // namespace
 
+void placeAsDesigned(QWidget& window) {
+    window.setFixedSize(kDesignedFrame.size());
+    window.move(kDesignedFrame.topLeft());
+}
+
 QPoint placeWhole(const QRect& designed, const QRect& available) {
     return {placeAlong(designed.left(), designed.width(), available.left(), available.width()),
             placeAlong(designed.top(), designed.height(), available.top(), available.height())};
 }
 
 QPoint placeFramed(const QRect& framed, const QRect& available) {
-    return placeWhole(QRect(kDesignedPlace, framed.size()), available);
+    return placeWhole(QRect(kDesignedFrame.topLeft(), framed.size()), available);
 }
 
 void keepWholeOnScreen(QWidget& window, std::function<void()> fitToFrame) {

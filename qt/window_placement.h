@@ -7,6 +7,13 @@
 
 class QWidget;
 
+// Where the window was designed to stand, and its outer size, frame included.
+inline constexpr QRect kDesignedFrame{205, 132, 640, 560};
+
+// Gives `window`, not yet shown, its designed place and outer size: the whole
+// of it is client area until a window manager frames it.
+void placeAsDesigned(QWidget& window);
+
 // Where a window whose frame would lie at `designed` goes on a screen whose
 // free area (panels excluded) is `available`: where it is, when it is whole
 // there; otherwise the nearest place where it is whole; along a side where

@@ -6,16 +6,18 @@ set -euo pipefail
 
 play_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-comic-neue qt6-wayland)
 package_packages=(build-essential debhelper devscripts lintian fakeroot git libjpeg-dev)
-test_packages=("${play_packages[@]}" "${package_packages[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+test_packages=("${play_packages[@]}" "${package_packages[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
     xvfb xauth xdotool xclip imagemagick openbox x11-utils desktop-file-utils appstream man-db
-    at-spi2-core python3-gi gir1.2-atspi-2.0 dbus autopkgtest weston orca speech-dispatcher
+    at-spi2-core python3-gi gir1.2-atspi-2.0 dbus autopkgtest x11-apps weston orca speech-dispatcher
     speech-dispatcher-espeak-ng python3-pyatspi mutter kwin-wayland kwin-x11 kwin-style-breeze)
+chroot_packages=(debootstrap iproute2 util-linux git)
 
 case "${1:-}" in
     play) wanted=("${play_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
     package) wanted=("${package_packages[@]}") ;;
-    *) echo "usage: $0 play|test|package" >&2; exit 2 ;;
+    chroot) wanted=("${chroot_packages[@]}") ;;
+    *) echo "usage: $0 play|test|package|chroot" >&2; exit 2 ;;
 esac
 
 missing=()

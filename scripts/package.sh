@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package flurrybash_<version>_<arch>.deb from a fresh clone
-# of this checkout's committed state, on a Debian 12 machine: installs the
+# of this checkout's committed state, on a Debian 12 or 13 machine: installs the
 # packaging tools and the build dependencies when they are missing, builds
 # (running the tests unless DEB_BUILD_OPTIONS holds nocheck), checks the result
 # with lintian and copies the .deb into OUTPUT_DIR (build/package by default).

@@ -47,12 +47,19 @@ TEST(FailureMessages, fileStepsCarryTheirTableMessage) {
     };
     const Case cases[] = {{2, "File not found"},      {3, "Invalid filename"},
                           {4, "Too many open files"}, {5, "File access denied"},
-                          {106, "Invalid numeric input"}, {28, "I/O error 28"}};
-    for (const Case& c : cases) EXPECT_EQ(InOutFailure(c.code).message(), c.message);
+                          {100, "Read beyond end of file"}, {101, "Disk full"},
+                          {106, "Invalid numeric input"}};
+    for (const Case& c : cases) {
+        const InOutFailure failure(static_cast<IoCode>(c.code));
+        EXPECT_EQ(failure.message(), c.message);
+        EXPECT_EQ(failure.code(), c.code);
+        EXPECT_FALSE(failure.isPlatformError());
+    }
+    EXPECT_EQ(InOutFailure::platformError(28).message(), "I/O error 28");
     // A platform error number that happens to equal a table code keeps its own message.
     EXPECT_EQ(InOutFailure::platformError(5).message(), "I/O error 5");
     EXPECT_EQ(InOutFailure::platformError(106).code(), 106);
-    EXPECT_EQ(ConvertFailure("12a").message(), "'12a' is not a valid integer value");
+    EXPECT_TRUE(InOutFailure::platformError(106).isPlatformError());
 }
 
 TEST(StartupFailure, namesKindModuleAndMessageWithItsOwnFullStopRule) {

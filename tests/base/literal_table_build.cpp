@@ -1,17 +1,19 @@
 #include "tests/base/literal_table_build.h"
 
-#include "base/failure.h"
 #include "base/latin1_text.h"
 #include "base/number_syntax.h"
 #include "base/score_file.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace {
 
+// The lines read here are number texts the build itself wrote; anything else
+// is a fault of the build.
 int32_t lineAsNumber(const ListBoxLines& memo, int index) {
     const auto value = parseNumber(memo.line(index));
-    if (!value) throw ConvertFailure(memo.line(index));
+    if (!value) throw std::logic_error("'" + memo.line(index) + "' is not a valid integer value");
     return *value;
 }
 

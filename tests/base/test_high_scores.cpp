@@ -8,17 +8,24 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -29,9 +36,12 @@ class HighScoreTable : public testing::Test {
 protected:
     TempDir dir;
     std::string path = dir.file("save.txt");
+    // Made beside the score file as an install makes it.
+    std::string writersLock = writersLockPath(path);
     Trekordmatrix rekords;
     ListBoxLines memo;
 
+    void SetUp() override { writeBytes(writersLock, ""); }
     void fileHolds(const std::string& bytes) { writeBytes(path, bytes); }
     std::string build() {
         return failureOf([&] { buildTable(path, rekords, memo); });
@@ -133,7 +143,7 @@ TEST_F(HighScoreTable, NameWithLineBreaksStaysOnItsLine) {
     ASSERT_EQ(save("a\r\nb\x1A", 3), "");
     ASSERT_EQ(save("Cy", 2), "");
     ASSERT_EQ(build(), "");
-    EXPECT_EQ(memo.lines(), (Lines{"a??b?  -  3", "Cy     -  2"}));
+    EXPECT_EQ(memo.lines(), (Lines{"ab     -  3", "Cy     -  2"}));
 }
 
 TEST_F(HighScoreTable, SavedLineStaysWhenTheTableBuildFails) {
@@ -294,7 +304,7 @@ TEST_F(HighScoreTable, NoFreeDescriptorIsTooManyOpenFiles) {
     const std::string outcome = runInChild([&] {
         // The sanitizers' type checks need a free descriptor the first time
         // they meet a type, so they meet the failure before none is left.
-        failureOf([] { throw InOutFailure(4); });
+        failureOf([] { throw InOutFailure(IoCode::tooManyOpenFiles); });
         const rlimit none{0, 0};
         if (::setrlimit(RLIMIT_NOFILE, &none) != 0) return std::string("setrlimit failed");
         const std::string saveFailure = save("Ann", 7);
@@ -324,6 +334,9 @@ TEST_F(HighScoreTable, FailedStepsCloseTheFileAndReleaseItsLock) {
     EXPECT_EQ(build(), "Invalid numeric input");
     EXPECT_EQ(openDescriptorCount(), before);
     EXPECT_TRUE(lockIsFree(path));
+    EXPECT_EQ(save("Ann", 170), "");
+    EXPECT_EQ(openDescriptorCount(), before);
+    EXPECT_TRUE(lockIsFree(writersLock));
 
     ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0755), 0);
     EXPECT_EQ(failureOf([&] { appendScoreLine(dir.file("folder"), "Bob", 1); }), "File access denied");
@@ -341,10 +354,30 @@ TEST_F(HighScoreTable, FailedWriteLeavesNoPartOfTheLine) {
     });
     EXPECT_EQ(outcome, "I/O error " + std::to_string(EFBIG));
     EXPECT_EQ(readBytes(path), before);
-    EXPECT_TRUE(lockIsFree(path));
+    EXPECT_TRUE(lockIsFree(writersLock));
 
     ASSERT_EQ(save("Ann", 7), "");
     EXPECT_EQ(readBytes(path), before + "Ann   7\r\n");
+}
+
+// Refused before anything is written: not even a part line comes and goes.
+TEST_F(HighScoreTable, ALineOverTheFileSizeLimitIsNeverStarted) {
+    const std::string before = "Bob   120\r\n";
+    fileHolds(before);
+    struct stat statusBefore;
+    ASSERT_EQ(::stat(path.c_str(), &statusBefore), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string outcome = runInChild([&] {
+        const rlimit fourMoreBytes{before.size() + 4, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &fourMoreBytes) != 0) return std::string("setrlimit failed");
+        return save("Player Name", 40);
+    });
+    EXPECT_EQ(outcome, "I/O error " + std::to_string(EFBIG));
+    struct stat statusAfter;
+    ASSERT_EQ(::stat(path.c_str(), &statusAfter), 0);
+    EXPECT_EQ(statusAfter.st_mtim.tv_sec, statusBefore.st_mtim.tv_sec);
+    EXPECT_EQ(statusAfter.st_mtim.tv_nsec, statusBefore.st_mtim.tv_nsec) << "the file was written to";
+    EXPECT_EQ(readBytes(writersLock), "");
 }
 
 struct FileSizeLimitCase {
@@ -378,7 +411,7 @@ TEST_F(HighScoreTable, FileSizeLimitFailsTheSaveWithoutEndingTheGame) {
         });
         EXPECT_EQ(outcome, "I/O error " + std::to_string(EFBIG) + "|let through,none pending||Bob    -  120") << c.what;
         EXPECT_EQ(readBytes(path), before) << c.what;
-        EXPECT_TRUE(lockIsFree(path)) << c.what;
+        EXPECT_TRUE(lockIsFree(writersLock)) << c.what;
     }
 }
 
@@ -435,6 +468,74 @@ TEST_F(HighScoreTable, TwoCopiesSavingAtOnceKeepEveryLineWhole) {
     EXPECT_EQ(memo.count(), 1 + 2 * kSavesEach);
 }
 
+// Tables built while another copy saves, with no lock between them, show
+// every line whole: a part line would give a short score or a wrong name.
+TEST_F(HighScoreTable, TablesBuiltWhileAnotherCopySavesShowOnlyWholeLines) {
+    fileHolds("Old   100\r\n");
+    constexpr int kSaves = 200;
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        ::alarm(60);
+        for (int i = 0; i < kSaves; ++i)
+            if (!failureOf([&] { appendScoreLine(path, "Saver", 100 + i); }).empty()) ::_exit(5);
+        ::_exit(0);
+    }
+    int builds = 0;
+    int saverStatus = 0;
+    for (; ::waitpid(saver, &saverStatus, WNOHANG) == 0; ++builds) {
+        Trekordmatrix rows;
+        ListBoxLines lines;
+        ASSERT_EQ(failureOf([&] { buildTable(path, rows, lines); }), "") << "build " << builds;
+        for (int i = 0; i < lines.count(); ++i) {
+            const std::string& line = lines.line(i);
+            if (line.empty()) continue;
+            const bool whole = (line.starts_with("Saver  -  ") || line.starts_with("Old    -  ")) &&
+                               line.size() == std::string("Saver  -  100").size();
+            ASSERT_TRUE(whole) << "build " << builds << " shows [" << line << "]";
+        }
+    }
+    EXPECT_TRUE(WIFEXITED(saverStatus) && WEXITSTATUS(saverStatus) == 0) << saverStatus;
+    EXPECT_GT(builds, 0);
+    ASSERT_EQ(build(), "");
+    EXPECT_EQ(memo.count(), 1 + kSaves);
+}
+
+// A line caught half-written, whose rest comes the moment the table is first
+// read, shows whole; a last line that never gets its line end shows as it is.
+TEST_F(HighScoreTable, ALineCaughtHalfWrittenShowsWholeOnceItsRestComes) {
+    fileHolds("Old   100\r\nSav");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::alarm(30);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        if (watch < 0 || ::inotify_add_watch(watch, path.c_str(), IN_ACCESS) < 0) ::_exit(3);
+        if (::write(ready[1], "r", 1) != 1) ::_exit(4);
+        char event[sizeof(inotify_event) + NAME_MAX + 1];
+        if (::read(watch, event, sizeof event) <= 0) ::_exit(5);
+        const int file = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        if (file < 0 || ::write(file, "er   123\r\n", 10) != 10) ::_exit(6);
+        ::_exit(0);
+    }
+    char go;
+    ASSERT_EQ(::read(ready[0], &go, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(build(), "");
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(memo.lines(), (Lines{"Saver  -  123", "Old    -  100"}));
+
+    fileHolds("Old   100\r\nSav");
+    memo = ListBoxLines();
+    EXPECT_EQ(build(), "");
+    EXPECT_EQ(memo.lines(), (Lines{"Old    -  100", "Sav  -  0"}));
+}
+
 struct HeldFileOutcome {
     bool answeredWhileHeld = false;
     std::string bytesWhileHeld;
@@ -442,14 +543,15 @@ struct HeldFileOutcome {
     std::chrono::milliseconds took{0};
 };
 
-// Runs `command` as another copy of the game while this process holds the
-// score file under `lockOperation`, as a copy that is saving or reading would,
-// or as another program would. The lock goes when `command` has answered or
-// `holdFor` has passed, whichever comes first.
-HeldFileOutcome whileAnotherCopyHolds(const std::string& path, int lockOperation, std::chrono::milliseconds holdFor,
-                                      const std::function<std::string()>& command) {
+// Runs `command` as another copy of the game while this process holds
+// `locked` under `lockOperation`, as a copy that is saving would hold the
+// writers' lock, or as any other program could hold a file it may read. The
+// lock goes when `command` has answered or `holdFor` has passed, whichever
+// comes first.
+HeldFileOutcome whileAnotherHolds(const std::string& locked, int lockOperation, std::chrono::milliseconds holdFor,
+                                  const std::string& path, const std::function<std::string()>& command) {
     HeldFileOutcome outcome;
-    const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int holder = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
     if (holder < 0 || ::flock(holder, lockOperation) != 0) throw std::runtime_error("cannot hold the file");
     int answer[2];
     if (::pipe(answer) != 0) throw std::runtime_error("pipe failed");
@@ -483,48 +585,33 @@ HeldFileOutcome whileAnotherCopyHolds(const std::string& path, int lockOperation
 // Far less than the limit of the wait, far more than a save needs.
 constexpr std::chrono::milliseconds kBriefHold{400};
 
-TEST_F(HighScoreTable, SaveWaitsWhileAnotherCopySavesOrReads) {
+TEST_F(HighScoreTable, SaveWaitsWhileAnotherCopySaves) {
     fileHolds("Bob   120\r\n");
-    for (const int held : {LOCK_EX, LOCK_SH}) {
-        SCOPED_TRACE(held == LOCK_EX ? "other copy saving" : "other copy reading");
-        const std::string before = readBytes(path);
-        const HeldFileOutcome outcome = whileAnotherCopyHolds(path, held, kBriefHold, [&] { return save("Ann", 7) + "."; });
-        EXPECT_FALSE(outcome.answeredWhileHeld);
-        EXPECT_EQ(outcome.bytesWhileHeld, before);
-        EXPECT_EQ(outcome.answer, ".");
-        EXPECT_EQ(readBytes(path), before + "Ann   7\r\n");
-    }
-}
-
-TEST_F(HighScoreTable, TableBuildWaitsForASaveButNotForAnotherReader) {
-    fileHolds("Bob   120\r\nAnn   7\r\n");
-    const auto build = [&] {
-        const std::string failure = this->build();
-        return failure + "|" + std::to_string(memo.count());
-    };
-    const HeldFileOutcome duringSave = whileAnotherCopyHolds(path, LOCK_EX, kBriefHold, build);
-    EXPECT_FALSE(duringSave.answeredWhileHeld);
-    EXPECT_EQ(duringSave.answer, "|2");
-    const HeldFileOutcome duringRead = whileAnotherCopyHolds(path, LOCK_SH, std::chrono::seconds(20), build);
-    EXPECT_TRUE(duringRead.answeredWhileHeld);
-    EXPECT_EQ(duringRead.answer, "|2");
+    const std::string before = readBytes(path);
+    const HeldFileOutcome outcome =
+        whileAnotherHolds(writersLock, LOCK_EX, kBriefHold, path, [&] { return save("Ann", 7) + "."; });
+    EXPECT_FALSE(outcome.answeredWhileHeld);
+    EXPECT_EQ(outcome.bytesWhileHeld, before);
+    EXPECT_EQ(outcome.answer, ".");
+    EXPECT_EQ(readBytes(path), before + "Ann   7\r\n");
 }
 
 struct HeldTooLongCase {
     const char* what;
-    int held;
     bool saving;
+    std::string answer;
 };
 
-// Another program that keeps its lock must not freeze the window: the command
-// gives up after the limit with the failure box's message and changes nothing.
-TEST_F(HighScoreTable, LockHeldByAnotherProgramFailsTheCommandWithinTheLimit) {
+// A copy stuck while saving must not freeze the window of another: a save
+// gives up after the limit with the failure box's message and changes
+// nothing; the table does not wait at all.
+TEST_F(HighScoreTable, AStuckWriterFailsASaveWithinTheLimitAndDelaysNoTable) {
     using std::chrono::milliseconds;
     fileHolds("Bob   120\r\n");
     const milliseconds limit = ScoreFile::kLockWaitLimit;
-    for (const HeldTooLongCase& c : std::vector<HeldTooLongCase>{{"save while another writes", LOCK_EX, true},
-                                                                 {"save while another reads", LOCK_SH, true},
-                                                                 {"table while another writes", LOCK_EX, false}}) {
+    for (const HeldTooLongCase& c :
+         std::vector<HeldTooLongCase>{{"save", true, "I/O error " + std::to_string(EWOULDBLOCK) + "|waited out the limit|0"},
+                                      {"table", false, "|gave up early|1"}}) {
         const auto command = [&] {
             const auto started = std::chrono::steady_clock::now();
             const std::string failure = c.saving ? save("Ann", 7) : build();
@@ -532,11 +619,104 @@ TEST_F(HighScoreTable, LockHeldByAnotherProgramFailsTheCommandWithinTheLimit) {
             return failure + "|" + (took >= limit ? "waited out the limit" : "gave up early") + "|" +
                    std::to_string(memo.count());
         };
-        const HeldFileOutcome outcome = whileAnotherCopyHolds(path, c.held, std::chrono::seconds(25), command);
+        const HeldFileOutcome outcome = whileAnotherHolds(writersLock, LOCK_EX, std::chrono::seconds(25), path, command);
         EXPECT_TRUE(outcome.answeredWhileHeld) << c.what;
-        EXPECT_EQ(outcome.answer, "I/O error " + std::to_string(EWOULDBLOCK) + "|waited out the limit|0") << c.what;
+        EXPECT_EQ(outcome.answer, c.answer) << c.what;
         EXPECT_LT(outcome.took, limit + milliseconds(3000)) << c.what;
         EXPECT_EQ(readBytes(path), "Bob   120\r\n") << c.what;
+    }
+}
+
+// Anyone who may read save.txt may lock it, and the folder too; none of it
+// holds up a save or a table.
+TEST_F(HighScoreTable, LocksOnTheScoreFileOrItsFolderDelayNobody) {
+    struct Case {
+        const char* what;
+        std::string locked;
+        int lockOperation;
+    };
+    for (const Case& c : std::vector<Case>{{"save.txt held exclusively", path, LOCK_EX},
+                                           {"save.txt held shared", path, LOCK_SH},
+                                           {"the folder held", dir.path(), LOCK_EX}}) {
+        fileHolds("Bob   120\r\n");
+        memo = ListBoxLines();
+        const HeldFileOutcome outcome = whileAnotherHolds(c.locked, c.lockOperation, std::chrono::seconds(20), path, [&] {
+            const std::string saveFailure = save("Ann", 7);
+            const std::string buildFailure = build();
+            return saveFailure + "|" + buildFailure + "|" + (memo.count() ? memo.line(0) : "");
+        });
+        EXPECT_TRUE(outcome.answeredWhileHeld) << c.what;
+        EXPECT_EQ(outcome.answer, "||Bob    -  120") << c.what;
+        EXPECT_LT(outcome.took, std::chrono::milliseconds(1000)) << c.what;
+        EXPECT_EQ(readBytes(path), "Bob   120\r\nAnn   7\r\n") << c.what;
+    }
+}
+
+// A POSIX read lock on save.txt, which blocks every POSIX write lock, holds
+// up nobody either.
+TEST_F(HighScoreTable, APosixReadLockOnTheScoreFileDelaysNobody) {
+    fileHolds("Bob   120\r\n");
+    const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock wholeFile {};
+    wholeFile.l_type = F_RDLCK;
+    wholeFile.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(holder, F_SETLK, &wholeFile), 0);
+    const std::string outcome = runInChild([&] {
+        const auto started = std::chrono::steady_clock::now();
+        const std::string saveFailure = save("Ann", 7);
+        const std::string answer = saveFailure + "|" + build();
+        return answer + (std::chrono::steady_clock::now() - started < std::chrono::seconds(1) ? "|at once" : "|late");
+    });
+    ::close(holder);
+    EXPECT_EQ(outcome, "||at once");
+    EXPECT_EQ(readBytes(path), "Bob   120\r\nAnn   7\r\n");
+}
+
+// A folder made by an older install has no writers' lock file: writers then
+// take turns on save.txt itself, as they did there, and readers still wait
+// for nobody.
+TEST_F(HighScoreTable, WithoutAWritersLockFileWritersTakeTurnsOnTheScoreFile) {
+    ASSERT_EQ(::unlink(writersLock.c_str()), 0);
+    fileHolds("Bob   120\r\n");
+    const HeldFileOutcome saving =
+        whileAnotherHolds(path, LOCK_EX, kBriefHold, path, [&] { return save("Ann", 7) + "."; });
+    EXPECT_FALSE(saving.answeredWhileHeld);
+    EXPECT_EQ(saving.answer, ".");
+    const HeldFileOutcome reading = whileAnotherHolds(path, LOCK_EX, std::chrono::seconds(20), path, [&] {
+        const std::string failure = build();
+        return failure + "|" + std::to_string(memo.count());
+    });
+    EXPECT_TRUE(reading.answeredWhileHeld);
+    EXPECT_EQ(reading.answer, "|2");
+    EXPECT_EQ(readBytes(path), "Bob   120\r\nAnn   7\r\n");
+    EXPECT_FALSE(exists(writersLock)) << "the lock file is the install's to make";
+}
+
+// The writers' lock file's length records a line being written; a writer
+// killed in the middle of its line leaves it behind.
+TEST_F(HighScoreTable, TheNextWriterCutsOffThePartLineOfAKilledOne) {
+    struct Case {
+        const char* what;
+        std::string before;
+        off_t recordedLength;  // 0: no line was being written
+        std::string after;
+    };
+    const std::string line = "Bob   120\r\n";
+    for (const Case& c : std::vector<Case>{
+             {"part of a line cut off", line + "99999   7", static_cast<off_t>(line.size()) + 1, line + "Ann   7\r\n"},
+             {"the killed writer's line end before its line cut off", "Bob   120" "\r\nZ",
+              static_cast<off_t>(line.size() - 2) + 1, "Bob   120\r\nAnn   7\r\n"},
+             {"a whole line kept", line + "Cy   5\r\n", static_cast<off_t>(line.size()) + 1,
+              line + "Cy   5\r\nAnn   7\r\n"},
+             {"a last line without line end kept when no line was being written", line + "Cy   5", 0,
+              line + "Cy   5\r\nAnn   7\r\n"},
+             {"nothing cut when the file is no longer than the record", line, static_cast<off_t>(line.size() + 40),
+              line + "Ann   7\r\n"}}) {
+        fileHolds(c.before);
+        ASSERT_EQ(::truncate(writersLock.c_str(), c.recordedLength), 0);
+        EXPECT_EQ(save("Ann", 7), "") << c.what;
+        EXPECT_EQ(readBytes(path), c.after) << c.what;
+        EXPECT_EQ(readBytes(writersLock), "") << c.what << ": the record is cleared";
     }
 }
 

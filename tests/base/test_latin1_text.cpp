@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "base/latin1_text.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +33,15 @@ TEST(Latin1FromUtf8, TakesFiveCharactersAsOneByteEach) {
                                 "Z\xE2\x82\xAC\xF0\x9F\x98\x80"
                                 "z",
                                 "Z??z"},
-                               {"line breaks and end mark", "a\rb\nc\x1A", "a?b?c"},
-                               {"DEL and tab", "\x7F\tx", "??x"},
+                               {"line breaks and end mark left out", "a\rb\nc\x1A", "abc"},
+                               {"DEL and tab left out", "\x7F\tx", "x"},
+                               {"C1 controls left out, the name kept to five",
+                                "\xC2\x9B"
+                                "31mAb\xC2\x85\xC2\x9F"
+                                "cde",
+                                "31mAb"},
+                               {"the Latin-1 neighbours of the C1 controls kept", "\xC2\xA0\xC3\xA9~", "\xA0\xE9~"},
+                               {"only controls", "\t\r\n\x1B", ""},
                                {"malformed bytes one each",
                                 "\xFF\x80"
                                 "ab",
@@ -48,10 +58,10 @@ TEST(Latin1FromUtf8, TakesFiveCharactersAsOneByteEach) {
         expectLatin1Name(c);
 }
 
-TEST(SafeNameByte, ReplacesOnlyBytesThatCouldBreakALine) {
+TEST(IsControlByte, IsTrueForC0DelAndC1Only) {
     for (int byte = 0; byte < 256; ++byte) {
-        const bool unsafe = byte < 0x20 || byte == 0x7F;
-        EXPECT_EQ(safeNameByte(static_cast<char>(byte)), unsafe ? '?' : static_cast<char>(byte)) << byte;
+        const bool control = byte < 0x20 || (byte >= 0x7F && byte <= 0x9F);
+        EXPECT_EQ(isControlByte(static_cast<char>(byte)), control) << byte;
     }
 }
 

@@ -10,6 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -69,10 +74,12 @@ TEST(SaveHelperRules, theGamesOwnArgumentsAreAccepted) {
 // The game shows the box it would have shown had it failed the same way.
 TEST(SaveHelperRules, anExitStatusCarriesTheFailuresCodeAndMessage) {
     const InOutFailure failures[] = {
-        InOutFailure(2),
-        InOutFailure(3),
-        InOutFailure(4),
-        InOutFailure(5),
+        InOutFailure(IoCode::fileNotFound),
+        InOutFailure(IoCode::invalidFilename),
+        InOutFailure(IoCode::tooManyOpenFiles),
+        InOutFailure(IoCode::accessDenied),
+        InOutFailure(IoCode::diskFull),
+        InOutFailure(IoCode::invalidNumericInput),
         PermissionFailure(),
         InOutFailure::platformError(2),
         InOutFailure::platformError(5),
@@ -91,6 +98,7 @@ TEST(SaveHelperRules, anExitStatusCarriesTheFailuresCodeAndMessage) {
         ASSERT_TRUE(told) << failure.message();
         EXPECT_EQ(told->code(), failure.code());
         EXPECT_EQ(told->message(), failure.message());
+        EXPECT_EQ(told->isPlatformError(), failure.isPlatformError()) << failure.message();
     }
 }
 

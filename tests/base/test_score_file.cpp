@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <ostream>
+#include <string>
+#include <vector>
 
 void PrintTo(const ScoreRecord& record, std::ostream* out) {
     *out << "{\"" << record.nameField << "\", " << record.score << "}";
@@ -189,7 +193,11 @@ TEST(ReadingScoreFile, StaysAtEndOfDataWhenTheFileGrowsAfterItsLastByte) {
     EXPECT_TRUE(file.endOfData());
     file.restartReading();
     file.skipLine();
-    EXPECT_FALSE(file.endOfData()) << "going back to the start reads the file as it is now";
+    EXPECT_TRUE(file.endOfData()) << "going back to the start reads the bytes that were counted";
+    file.close();
+    file.openForReading(path);
+    file.skipLine();
+    EXPECT_FALSE(file.endOfData()) << "opening again reads the file as it is now";
 }
 
 TEST(ReadingScoreFile, OpeningAgainStartsAtTheFirstByte) {
@@ -240,7 +248,9 @@ TEST(AppendingScoreLine, KeepsEveryLineReadable) {
              {"line end added after a lone CR", "Bob   120\r", "Playe", 40, "Bob   120\r\r\nPlaye   40\r\n"},
              {"one-character name padded to two", "", "A", 120, "A    120\r\n"},
              {"empty name padded to two", "", "", 120, "     120\r\n"},
-             {"control bytes in the name replaced", "", "B\r\n\x1A\x7F", 1, "B????   1\r\n"}})
+             {"C0 control bytes in the name left out", "", "B\r\n\x1A\x7F", 1, "B    1\r\n"},
+             {"C1 control bytes in the name left out", "", "\x9B" "2J\x85\x9F", 1, "2J   1\r\n"},
+             {"the Latin-1 bytes around the C1 controls kept", "", "\x7E\xA0\xFF", 1, "\x7E\xA0\xFF   1\r\n"}})
         expectAppendGives(c);
 }
 
@@ -274,8 +284,9 @@ TEST(AppendingScoreLine, EverySavedLineReadsBackAsItsNameAndScore) {
                                    {"Playe", 40, "Playe"},
                                    {"Ab cd", -7, "Ab cd"},
                                    {" ", 99, "     "},
-                                   {"\r", 10, "?    "},
-                                   {"a\nb", 3, "a?b  "},
+                                   {"\r", 10, "     "},
+                                   {"a\nb", 3, "ab   "},
+                                   {"\x9B" "31m", 4, "31m  "},
                                    {"\xFF", INT32_MIN, "\xFF    "},
                                    {"Zed", INT32_MAX, "Zed  "}};
     TempDir dir;

@@ -1,5 +1,7 @@
 #include "tests/game/game_test_support.h"
 
+#include <cstdint>
+
 std::set<Element> visibleSet(const TForm1& form) {
     std::set<Element> shown;
     for (const ElementSpec& row : kElements) {

@@ -1,3 +1,8 @@
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -10,7 +15,7 @@ using E = Element;
 TEST(SaveScore, firstSaveWithTheStartNameAppendsItsLineAndShowsTheTable) {
     TempDir dir;
     VirtualHost host;
-    host.form().scoreFilePath = dir.write("save.txt", "");
+    host.useScoreFile(dir.write("save.txt", ""));
     reachResultScreen(host, 40);
     click(host, E::Label10);
     EXPECT_TRUE(host.failureBoxes.empty());
@@ -22,7 +27,7 @@ TEST(SaveScore, firstSaveWithTheStartNameAppendsItsLineAndShowsTheTable) {
 TEST(SaveScore, tableGrowsAndKeepsTheEmptyLinesOfEarlierShowings) {
     TempDir dir;
     VirtualHost host;
-    host.form().scoreFilePath = dir.write("save.txt", "Bob   120\r\nPlaye   40\r\nAnn   120\r\n");
+    host.useScoreFile(dir.write("save.txt", "Bob   120\r\nPlaye   40\r\nAnn   120\r\n"));
     click(host, E::Label15);
     click(host, E::Label15);
     EXPECT_EQ(host.form().memo1().lines(),
@@ -57,7 +62,7 @@ TEST(SaveScore, failuresLeaveTheResultScreenAsItWas) {
     for (const Case& c : cases) {
         TempDir dir;
         VirtualHost host;
-        host.form().scoreFilePath = c.path(dir);
+        host.useScoreFile(c.path(dir));
         reachResultScreen(host, 40);
         click(host, E::Label10);
         EXPECT_EQ(host.failureBoxes, std::vector<std::string>{c.box}) << c.what;
@@ -80,7 +85,7 @@ TEST(HighScores, failureOnTheTitleScreenLeavesOnlyTheCommands) {
 TEST(HighScores, emptyFileShowsTheHeadingAndAnEmptyList) {
     TempDir dir;
     VirtualHost host;
-    host.form().scoreFilePath = dir.write("save.txt", "");
+    host.useScoreFile(dir.write("save.txt", ""));
     click(host, E::Label15);
     EXPECT_TRUE(host.failureBoxes.empty());
     EXPECT_EQ(visibleSet(host.form()), kHighScoreView);

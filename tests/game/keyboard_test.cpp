@@ -1,5 +1,14 @@
 // The game played by keys alone, on the virtual clock: where the focus goes,
 // what Enter, Space, Tab and the throw keys do, and presses that come late.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/game/game_test_support.h"
@@ -202,7 +211,7 @@ TEST(LatePress, saveScorePressedTwiceSavesOneLine) {
         TempDir dir;
         VirtualHost host;
         TForm1& form = host.form();
-        form.scoreFilePath = dir.write("save.txt", "");
+        host.useScoreFile(dir.write("save.txt", ""));
         showResultScreenAt(host, 5, 40);
         host.keyAt(10, Key::Tab);
         c.pressTwice(host, 20);
@@ -232,7 +241,7 @@ TEST(LatePress, aKeyCountsForTheElementThatHadTheFocusWhenItWentDown) {
         TempDir dir;
         VirtualHost host(100000);
         TForm1& form = host.form();
-        form.scoreFilePath = dir.write("save.txt", "");
+        host.useScoreFile(dir.write("save.txt", ""));
         showResultScreenAt(host, 5);
         host.keyAt(10, Key::Tab);
         host.keyAt(20, Key::Enter);
@@ -260,7 +269,7 @@ TEST(LatePress, anUntimedKeyRightAfterANewScreenTookTheFocusWasMeantForTheOldOne
         TempDir dir;
         VirtualHost host;
         TForm1& form = host.form();
-        form.scoreFilePath = dir.write("save.txt", "");
+        host.useScoreFile(dir.write("save.txt", ""));
         showResultScreenAt(host, 5);
         host.keyAt(10, Key::Tab);
         host.keyAt(20, Key::Enter);

@@ -1,5 +1,7 @@
 #include <pwd.h>
 #include <csignal>
+#include <string>
+#include <vector>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/failure.h"
 #include "base/save_helper_rules.h"
 #include "tests/game/game_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -16,6 +19,10 @@
 using E = Element;
 
 namespace {
+
+// The player's own append, refused as it is for a player outside the group
+// that may write the shared file.
+void refusedOwnAppend(const std::string&, std::string_view, int32_t) { throw PermissionFailure(); }
 
 // The file rights of an ordinary user for this thread alone, so the game's
 // own open of a root-owned file is refused while the helpers it starts run
@@ -92,16 +99,15 @@ TEST(SaveThroughHelper, aRefusedOpenHandsTheLineToTheHelperAndItsStatusDecidesTh
         SCOPED_TRACE(c.what);
         SharedScores shared;
         VirtualHost host;
-        host.form().scoreFilePath = shared.scoreFile;
+        std::string helper;
         if (c.standInBody) {
             std::string body = c.standInBody;
             if (const size_t at = body.find("SCORES"); at != std::string::npos) body.replace(at, 6, shared.scoreFile);
-            host.form().saveHelperPath = shared.standIn(body);
+            helper = shared.standIn(body);
         }
+        host.useScoreFile(shared.scoreFile, helper, refusedOwnAppend);
         reachResultScreen(host, 120);
         host.form().setEdit1TextFromPlayer("Bob");
-        const FilesAsOrdinaryUser ordinary;
-        if (!ordinary.acting()) GTEST_SKIP() << "needs root to act as an ordinary user";
         click(host, E::Label10);
 
         EXPECT_EQ(shared.callLog(), c.calls);
@@ -117,14 +123,28 @@ TEST(SaveThroughHelper, aRefusedOpenHandsTheLineToTheHelperAndItsStatusDecidesTh
     }
 }
 
+// The open refused for real, by the file's rights: the path the installed
+// game takes for a player outside the group.
+TEST(SaveThroughHelper, anOpenTheFileRightsRefuseGoesToTheHelper) {
+    SharedScores shared;
+    VirtualHost host;
+    host.useScoreFile(shared.scoreFile, shared.standIn("printf 'Bob   120\\r\\n' >>" + shared.scoreFile));
+    reachResultScreen(host, 120);
+    host.form().setEdit1TextFromPlayer("Bob");
+    const FilesAsOrdinaryUser ordinary;
+    if (!ordinary.acting()) GTEST_SKIP() << "needs root to act as an ordinary user";
+    click(host, E::Label10);
+    EXPECT_TRUE(host.failureBoxes.empty()) << host.failureBoxes.front();
+    EXPECT_EQ(shared.callLog(), "Bob|120|\n");
+    EXPECT_EQ(shared.scores(), "Ann   700\r\nBob   120\r\n");
+    EXPECT_EQ(visibleSet(host.form()), kSavedScoreView);
+}
+
 TEST(SaveThroughHelper, aHelperMissingAtItsPathLeavesTheGamesOwnFailure) {
     SharedScores shared;
     VirtualHost host;
-    host.form().scoreFilePath = shared.scoreFile;
-    host.form().saveHelperPath = shared.file("no-such-helper");
+    host.useScoreFile(shared.scoreFile, shared.file("no-such-helper"), refusedOwnAppend);
     reachResultScreen(host, 40);
-    const FilesAsOrdinaryUser ordinary;
-    if (!ordinary.acting()) GTEST_SKIP() << "needs root to act as an ordinary user";
     click(host, E::Label10);
     EXPECT_EQ(host.failureBoxes, std::vector<std::string>{"File access denied."});
     EXPECT_EQ(shared.scores(), "Ann   700\r\n");
@@ -133,8 +153,7 @@ TEST(SaveThroughHelper, aHelperMissingAtItsPathLeavesTheGamesOwnFailure) {
 TEST(SaveThroughHelper, aPlayerWhoMayWriteTheFileSavesWithoutTheHelper) {
     SharedScores shared;
     VirtualHost host;
-    host.form().scoreFilePath = shared.scoreFile;
-    host.form().saveHelperPath = shared.standIn("exit 0");
+    host.useScoreFile(shared.scoreFile, shared.standIn("exit 0"));
     reachResultScreen(host, 40);
     click(host, E::Label10);
     EXPECT_TRUE(host.failureBoxes.empty());
@@ -147,16 +166,12 @@ TEST(SaveThroughHelper, aPlayerWhoMayWriteTheFileSavesWithoutTheHelper) {
 TEST(SaveThroughHelper, theWindowGoesOnWhileTheHelperRunsAndASecondPressSavesNothing) {
     SharedScores shared;
     VirtualHost host;
-    host.form().scoreFilePath = shared.scoreFile;
-    // Written by the probe, which has only the ordinary user's rights.
     const std::string go = shared.file("go");
-    std::ofstream{go};
-    ::chmod(go.c_str(), 0666);
-    host.form().saveHelperPath =
-        shared.standIn("while [ ! -s " + go + " ]; do sleep 0.01; done; printf 'Playe   40\\r\\n' >>" + shared.scoreFile);
+    host.useScoreFile(
+        shared.scoreFile,
+        shared.standIn("while [ ! -s " + go + " ]; do sleep 0.01; done; printf 'Playe   40\\r\\n' >>" + shared.scoreFile),
+        refusedOwnAppend);
     reachResultScreen(host, 40);
-    const FilesAsOrdinaryUser ordinary;
-    if (!ordinary.acting()) GTEST_SKIP() << "needs root to act as an ordinary user";
 
     bool resultScreenDuringSave = false;
     host.clickAt(10, E::Label10);
@@ -181,11 +196,9 @@ TEST(SaveThroughHelper, theWindowGoesOnWhileTheHelperRunsAndASecondPressSavesNot
 TEST(SaveThroughHelper, aGameStartedWithSigchldIgnoredStillLearnsThatTheHelperSaved) {
     SharedScores shared;
     VirtualHost host;
-    host.form().scoreFilePath = shared.scoreFile;
-    host.form().saveHelperPath = shared.standIn("printf 'Playe   40\\r\\n' >>" + shared.scoreFile);
+    host.useScoreFile(shared.scoreFile, shared.standIn("printf 'Playe   40\\r\\n' >>" + shared.scoreFile),
+                      refusedOwnAppend);
     reachResultScreen(host, 40);
-    const FilesAsOrdinaryUser ordinary;
-    if (!ordinary.acting()) GTEST_SKIP() << "needs root to act as an ordinary user";
     const auto before = ::signal(SIGCHLD, SIG_IGN);
     click(host, E::Label10);
     ::signal(SIGCHLD, before);

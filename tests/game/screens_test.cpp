@@ -1,3 +1,9 @@
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/game/game_test_support.h"
@@ -39,7 +45,7 @@ TEST(Screens, startLeadsFromTitleOrHighScoreViewToPlayerSelect) {
         VirtualHost host;
         TForm1& form = host.form();
         TempDir scores;
-        form.scoreFilePath = scores.write("save.txt", "Bob   120\r\n");
+        host.useScoreFile(scores.write("save.txt", "Bob   120\r\n"));
         if (viaHighScores) {
             host.clickAt(5, E::Label15);
             host.runUntil(6);

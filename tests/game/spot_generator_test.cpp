@@ -1,3 +1,6 @@
+#include <cstddef>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "game/spot_generator.h"

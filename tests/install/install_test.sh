@@ -45,6 +45,8 @@ echo "== the score file"
 [[ ! -s "$score_dir/save.txt" ]] || fail "the new score file is not empty"
 [[ $(mode_of "$score_dir/save.txt") == 664 ]] || fail "the new score file has mode $(mode_of "$score_dir/save.txt")"
 [[ $(mode_of "$score_dir") == 755 ]] || fail "the new score directory has mode $(mode_of "$score_dir")"
+[[ -f "$score_dir/save.lock" && $(mode_of "$score_dir/save.lock") == 660 ]] ||
+    fail "no writers' lock save.lock of mode 660 beside the score file"
 
 printf 'Ann   700\r\n' >"$score_dir/save.txt"
 chmod 0640 "$score_dir/save.txt"
@@ -55,6 +57,13 @@ DESTDIR=$stage "$CMAKE" --install "$build" >"$work/reinstall.log" 2>&1 || {
 [[ $(od -An -c "$score_dir/save.txt" | tr -s ' ') == "$(printf 'Ann   700\r\n' | od -An -c | tr -s ' ')" ]] ||
     fail "installing again replaced the scores with [$(od -An -c "$score_dir/save.txt")]"
 [[ $(mode_of "$score_dir/save.txt") == 640 ]] || fail "installing again changed the score file's mode"
+
+# A folder from an older install, which had no writers' lock, gets one.
+rm "$score_dir/save.lock"
+DESTDIR=$stage "$CMAKE" --install "$build" >"$work/reinstall.log" 2>&1 || fail "installing a third time failed"
+[[ -f "$score_dir/save.lock" && $(mode_of "$score_dir/save.lock") == 660 ]] ||
+    fail "installing over an older score folder made no save.lock of mode 660"
+[[ $(mode_of "$score_dir/save.txt") == 640 ]] || fail "installing a third time changed the score file's mode"
 
 # Straight onto the machine, without DESTDIR, a root install hands the new
 # file to the group games; anyone else keeps it as their own.
@@ -70,6 +79,8 @@ if [[ $(id -u) == 0 ]] && getent group games >/dev/null; then expected_owner=roo
     fail "the score file belongs to $(stat -c %U:%G "$shared/save.txt"), not $expected_owner"
 [[ $(stat -c %U:%G "$shared") == "$expected_owner" ]] ||
     fail "the score directory belongs to $(stat -c %U:%G "$shared"), not $expected_owner"
+[[ $(stat -c %U:%G "$shared/save.lock") == "$expected_owner" ]] ||
+    fail "the writers' lock belongs to $(stat -c %U:%G "$shared/save.lock"), not $expected_owner"
 
 mkdir "$work/own"
 chmod 0750 "$work/own"

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/layers/include_rules.h"
 #include "tests/support/temp_dir.h"
@@ -13,6 +17,7 @@ const std::vector<Layer> kProgramLayers = {
     {"base", true},
     {"save_helper", true},
     {"game", true},
+    {"saving", true},
     {"qt", false},
     {"app", false},
 };

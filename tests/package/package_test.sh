@@ -3,7 +3,8 @@
 # checks the binary and source packages with lintian, installs it with
 # apt-get, reads the installed score file's table through HIGHSCORES in the
 # installed game's window, runs the package's own autopkgtest (a player
-# outside games saves through the window), then removes and purges the
+# outside games saves through the window while a stranger holds every lock
+# they can take in the score folder), then removes and purges the
 # package. The machine
 # is left as it was found, even when the test fails: the package is purged and
 # a score folder that was already there is put back.
@@ -106,6 +107,8 @@ apt-get install -y -qq "$deb" >"$ARTIFACTS/install.log" 2>&1 || {
 [[ $(owner_and_mode "$scores/save.txt") == "root:games 664" ]] ||
     fail "the score file is $(owner_and_mode "$scores/save.txt"), not root:games 664"
 [[ ! -s "$scores/save.txt" ]] || fail "the new score file is not empty"
+[[ $(owner_and_mode "$scores/save.lock") == "root:games 660" ]] ||
+    fail "the writers' lock is $(owner_and_mode "$scores/save.lock" 2>&1), not root:games 660"
 [[ $(owner_and_mode "$scores") == "root:games 755" ]] ||
     fail "the score folder is $(owner_and_mode "$scores"), not root:games 755"
 [[ $(owner_and_mode "$helper") == "root:games 2755" ]] ||
@@ -153,8 +156,9 @@ saved='Bob   120\r\nAnn   700\r\nPlaye   0\r\n'
 [[ $(bytes_of "$scores/save.txt") == "$(printf "$saved" | od -An -c | tr -s ' ')" ]] ||
     fail "after the autopkgtest the score file holds [$(bytes_of "$scores/save.txt")]"
 
-echo "== installing again keeps the scores"
+echo "== installing again keeps the scores and brings back a missing writers' lock"
 chmod 0640 "$scores/save.txt"
+rm "$scores/save.lock"
 dpkg -i "$deb" >"$ARTIFACTS/reinstall.log" 2>&1 || {
     cat "$ARTIFACTS/reinstall.log" >&2
     fail "installing the package again failed"
@@ -165,6 +169,8 @@ dpkg -i "$deb" >"$ARTIFACTS/reinstall.log" 2>&1 || {
     fail "installing again replaced the scores with [$(bytes_of "$scores/save.txt")]"
 [[ $(owner_and_mode "$scores/save.txt") == "root:games 640" ]] ||
     fail "installing again changed the score file to $(owner_and_mode "$scores/save.txt")"
+[[ $(owner_and_mode "$scores/save.lock") == "root:games 660" ]] ||
+    fail "installing again left the writers' lock $(owner_and_mode "$scores/save.lock" 2>&1)"
 chmod 0664 "$scores/save.txt"
 
 echo "== removing keeps the scores"

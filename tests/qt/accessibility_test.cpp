@@ -1,7 +1,11 @@
 // Reads and presses the painted window through the toolkit's accessibility
 // interfaces, as a screen reader or a desktop test tool would.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <QAccessible>
@@ -21,6 +25,8 @@
 #include "qt/jpeg_kind.h"
 #include "qt/pictures.h"
 #include "qt/shell.h"
+#include "saving/shared_score_store.h"
+#include "tests/support/stub_view.h"
 #include "tests/support/virtual_host.h"
 
 using E = Element;
@@ -75,7 +81,7 @@ void dispatchPosted() { QCoreApplication::sendPostedEvents(); }
 struct LiveWindow {
     explicit LiveWindow(bool firstFrame = true) {
         widget = std::make_unique<FormWidget>(pictures, shell);
-        form = std::make_unique<TForm1>(shell, *widget);
+        form = std::make_unique<TForm1>(shell, *widget, scores);
         widget->attach(*form);
         shell.setForm(form.get());
         form->create();
@@ -93,6 +99,7 @@ struct LiveWindow {
     }
 
     Shell shell{"flurrybash"};
+    SharedScoreStore scores{shell, kNoScoreFile, ""};
     PictureStore pictures{kinds(), FLURRYBASH_ASSET_DIR};
     std::unique_ptr<FormWidget> widget;
     std::unique_ptr<TForm1> form;
@@ -110,6 +117,15 @@ struct WindowOnVirtualClock {
     PictureStore pictures{kinds(), FLURRYBASH_ASSET_DIR};
     FormWidget widget;
 };
+
+// Makes the window the active one, as a window manager does when it opens,
+// and delivers what follows from that.
+void activate(QWidget& widget) {
+    widget.activateWindow();
+    for (int i = 0; i < 100 && !widget.isActiveWindow(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(widget.isActiveWindow());
+}
 
 QRect onScreen(const QWidget& widget, const Rect& r) {
     const QRect box = QRect(r.left, r.top, r.width, r.height).intersected(widget.rect());
@@ -310,7 +326,7 @@ TEST(Accessibility, aFailureInAPressedCommandIsReportedAsAClicksIs) {
     std::vector<std::vector<std::string>> boxes;
     for (bool byPress : {false, true}) {
         WindowOnVirtualClock window;
-        window.host.form().scoreFilePath = "/nonexistent-flurrybash-folder/save.txt";
+        window.host.useScoreFile(kNoScoreFile);
         if (byPress) {
             press(childNamed(window.widget, "HIGHSCORES", QAccessible::Button));
             dispatchPosted();
@@ -424,6 +440,44 @@ TEST(Accessibility, onlyRealChangesOfWhatIsDrawnAreAnnounced) {
     }
 }
 
+// A reader keeps the names it has read, also those of objects it could not
+// see then: a heading whose text is new since is told by name, the label's
+// and then its notice's, before the notice shows and is read out.
+TEST(Accessibility, aHeadingsNewTextIsToldBeforeItsNoticeShows) {
+    struct Case {
+        const char* what;
+        std::function<void(TForm1&)> before;
+        std::function<void(TForm1&)> change;
+        std::vector<Heard> expected;
+    };
+    const QString score = "YOUR SCORE: 120!";
+    const QString banner = "LAST ROUND";
+    const Case cases[] = {
+        {"the score written into the result screen's heading, shown all along but empty",
+         [](TForm1&) {}, [&](TForm1& f) { f.setText(E::Label4, score.toStdString()); },
+         {{score, QAccessible::NameChanged}, {score, QAccessible::NameChanged}, {score, QAccessible::ObjectShow}}},
+        {"a banner given its text while hidden, then shown",
+         [&](TForm1& f) { f.setText(E::Label6, banner.toStdString()); }, [](TForm1& f) { f.show(E::Label6); },
+         {{banner, QAccessible::NameChanged},
+          {banner, QAccessible::ObjectShow},
+          {banner, QAccessible::NameChanged},
+          {banner, QAccessible::ObjectShow}}},
+    };
+    for (const Case& c : cases) {
+        LiveWindow window;
+        Listener listener;
+        paintedChildren(*window.widget);  // a reader reads the tree first
+        c.before(*window.form);
+        window.form->flushRepaints();
+        listener.heard.clear();
+        c.change(*window.form);
+        window.form->flushRepaints();
+        EXPECT_EQ(listener.drawn(), c.expected) << c.what;
+        QAccessibleInterface* notice = childNamed(*window.widget, c.expected.back().name, QAccessible::Notification);
+        EXPECT_NE(notice, nullptr) << c.what;
+    }
+}
+
 TEST(Accessibility, noNewsIsSentBeforeAReaderHasAskedForTheWindowsChildren) {
     LiveWindow window;
     Listener listener;
@@ -441,6 +495,7 @@ TEST(Accessibility, noNewsIsSentBeforeAReaderHasAskedForTheWindowsChildren) {
 // so that a spot that comes up twice in a row is news each time.
 TEST(Accessibility, aReaderHearsHeadingsAndFollowsTheFocus) {
     LiveWindow window;
+    activate(*window.widget);
     paintedChildren(*window.widget);
     QAccessibleInterface* start = childNamed(*window.widget, "START!", QAccessible::Button);
     EXPECT_TRUE(start->state().focused && start->state().focusable);
@@ -479,6 +534,31 @@ TEST(Accessibility, aReaderHearsHeadingsAndFollowsTheFocus) {
         ASSERT_NE(rest, nullptr);
         EXPECT_TRUE(rest->state().focused);
     }
+}
+
+// A reader takes the window of a focus it hears for the active window, and
+// then names no window when the window does become active; the focus is told
+// only in the active window, and again as the window becomes active.
+TEST(Accessibility, theFocusIsToldOnlyInTheActiveWindow) {
+    LiveWindow window;
+    ASSERT_FALSE(window.widget->isActiveWindow());
+    paintedChildren(*window.widget);
+    Listener listener;
+    const auto focusHeard = [&] {
+        std::vector<Heard> focus;
+        for (const Heard& h : listener.heard)
+            if (h.type == QAccessible::Focus) focus.push_back(h);
+        listener.heard.clear();
+        return focus;
+    };
+    window.form->Label8Click();
+    window.form->flushRepaints();
+    EXPECT_EQ(focusHeard(), std::vector<Heard>{}) << "the focus went to the rc card in a window not yet active";
+    activate(*window.widget);
+    EXPECT_EQ(focusHeard(), (std::vector<Heard>{{"rc", QAccessible::Focus}}));
+    window.form->keyPress(Key::Tab, std::nullopt);
+    window.form->flushRepaints();
+    EXPECT_EQ(focusHeard(), (std::vector<Heard>{{"cp", QAccessible::Focus}}));
 }
 
 // The ring is drawn only once a key has been used and goes at the next mouse

@@ -2,10 +2,16 @@
 // error exit and running out of memory for the pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "base/failure.h"
 #include "qt/jpeg_decoder.h"
@@ -22,15 +28,55 @@ namespace {
 // would on a machine out of memory; 0 lets every allocation through.
 size_t failingAllocationSize = 0;
 
-}  // namespace
-
-void* operator new(size_t size) {
+// Every form of operator new and delete that the test, googletest or the
+// runtime may call is replaced, plain, array, aligned, sized and no-throw
+// alike: a form left out would pair the runtime's own allocation with a free
+// here, or the other way round.
+void* allocate(size_t size, size_t alignment) {
     if (failingAllocationSize != 0 && size == failingAllocationSize) throw std::bad_alloc();
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    const size_t rounded = (std::max<size_t>(size, 1) + alignment - 1) / alignment * alignment;
+    if (void* memory = alignment <= alignof(std::max_align_t) ? std::malloc(rounded)
+                                                              : std::aligned_alloc(alignment, rounded))
+        return memory;
     throw std::bad_alloc();
 }
+
+void* allocateOrNull(size_t size, size_t alignment) noexcept {
+    try {
+        return allocate(size, alignment);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+constexpr size_t kPlain = alignof(std::max_align_t);
+
+}  // namespace
+
+void* operator new(size_t size) { return allocate(size, kPlain); }
+void* operator new[](size_t size) { return allocate(size, kPlain); }
+void* operator new(size_t size, std::align_val_t alignment) { return allocate(size, size_t(alignment)); }
+void* operator new[](size_t size, std::align_val_t alignment) { return allocate(size, size_t(alignment)); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size, kPlain); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size, kPlain); }
+void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return allocateOrNull(size, size_t(alignment));
+}
+void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return allocateOrNull(size, size_t(alignment));
+}
 void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace {
 

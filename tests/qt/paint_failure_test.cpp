@@ -8,13 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/form.h"
 #include "qt/form_widget.h"
 #include "qt/jpeg_kind.h"
 #include "qt/pictures.h"
 #include "qt/shell.h"
+#include "saving/shared_score_store.h"
+#include "tests/support/stub_view.h"
 
 namespace {
 
@@ -37,8 +43,7 @@ PictureKinds kindsOutOfMemoryFor(const std::vector<std::string>& extensions) {
     addJpegKind(kinds, JpegDepth::Rgb24);
     for (const std::string& extension : extensions) {
         const PictureKind real = *kinds.find(extension);
-        kinds.remove(extension);
-        kinds.add({extension, real.description, [load = real.load](std::vector<unsigned char> bytes) {
+        kinds.add({extension, [load = real.load](std::vector<unsigned char> bytes) {
                        return std::unique_ptr<LoadedPicture>(
                            std::make_unique<PictureOutOfMemory>(*load(std::move(bytes))));
                    },
@@ -72,7 +77,8 @@ TEST(PaintFailure, runningOutOfMemoryWhilePaintingShowsOneBoxAndTheProgramGoesOn
         Shell shell("flurrybash");
         PictureStore pictures(kindsOutOfMemoryFor(c.failingKinds), FLURRYBASH_ASSET_DIR);
         FormWidget widget(pictures, shell);
-        TForm1 form(shell, widget);
+        SharedScoreStore scores(shell, kNoScoreFile, "");
+        TForm1 form(shell, widget, scores);
         widget.attach(form);
         shell.setForm(&form);
         shell.setMainWindow(&widget);

@@ -2,9 +2,15 @@
 // tells their size, and the title screen's are decoded on other threads;
 // neither may let a damaged file through or lose a failure.
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -100,8 +106,7 @@ namespace {
 PictureKinds kindsFailingToDecode(const std::string& failing) {
     PictureKinds kinds = allKinds();
     const PictureKind real = *kinds.find(failing);
-    kinds.remove(failing);
-    kinds.add({failing, real.description,
+    kinds.add({failing,
                [](std::vector<unsigned char>) -> std::unique_ptr<LoadedPicture> { throw std::bad_alloc(); },
                real.headBytes, real.measure});
     return kinds;

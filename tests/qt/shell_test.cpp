@@ -1,3 +1,7 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -8,6 +12,7 @@
 #include "qt/shell.h"
 #include "game/delay.h"
 #include "game/form.h"
+#include "saving/shared_score_store.h"
 #include "tests/support/stub_view.h"
 
 namespace {
@@ -40,8 +45,8 @@ TEST(Shell, anEndRequestTakenInsideANestedDispatchEndsTheLoopOnlyAfterTheHandler
 TEST(Shell, aFailureInAHandlerShowsOneBoxWhileTimersTickAndDispatchGoesOn) {
     Shell shell("flurrybash");
     StubView view;
-    TForm1 form(shell, view);
-    form.scoreFilePath = "/nonexistent-flurrybash-folder/save.txt";
+    SharedScoreStore scores(shell, kNoScoreFile, "");
+    TForm1 form(shell, view, scores);
     shell.setForm(&form);
     form.create();
     form.setTimerEnabled(TimerId::Timer2, true);

@@ -12,6 +12,7 @@
 
 #include "qt/shell.h"
 #include "game/form.h"
+#include "saving/shared_score_store.h"
 #include "tests/support/stub_view.h"
 
 namespace {
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     Shell shell("flurrybash");
     StubView view;
-    TForm1 form(shell, view);
+    SharedScoreStore scores(shell, kNoScoreFile, "");
+    TForm1 form(shell, view, scores);
     shell.setForm(&form);
     form.create();
     form.setTimerEnabled(TimerId::Timer2, true);

@@ -3,20 +3,25 @@
 // at least the screen's resolution, in its place at 1x, and that clicks at the
 // edges of a hit zone land as at 1x.
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "game/form.h"
 #include "qt/form_widget.h"
+#include "tests/render/artifacts.h"
 #include "qt/jpeg_kind.h"
 #include "qt/pictures.h"
 #include "qt/shell.h"
+#include "saving/shared_score_store.h"
+#include "tests/support/stub_view.h"
 
 using E = Element;
 
@@ -24,7 +29,7 @@ namespace {
 
 class HiDpiRender : public ::testing::Test {
 protected:
-    HiDpiRender() : pictures_(kinds(), FLURRYBASH_ASSET_DIR), widget_(pictures_, shell_), form_(shell_, widget_) {
+    HiDpiRender() : pictures_(kinds(), FLURRYBASH_ASSET_DIR), widget_(pictures_, shell_), form_(shell_, widget_, scores_) {
         widget_.attach(form_);
         shell_.setForm(&form_);
         form_.create();
@@ -94,6 +99,7 @@ protected:
     }
 
     Shell shell_{"flurrybash"};
+    SharedScoreStore scores_{shell_, kNoScoreFile, ""};
     PictureStore pictures_;
     FormWidget widget_;
     TForm1 form_;
@@ -262,12 +268,11 @@ TEST_F(HiDpiRender, clicksAtTheEdgesOfAHippieHitAsAtOneX) {
     }
 }
 
-TEST_F(HiDpiRender, screensForTheEye) {
+TEST_F(HiDpiRender, screensAreWrittenForTheEye) {
     const QString suffix = QString("-at-%1x.png").arg(ratio_);
-    QDir().mkpath(FLURRYBASH_RENDER_ARTIFACTS);
     form_.Label8Click();
-    render().save(FLURRYBASH_RENDER_ARTIFACTS "/player-select" + suffix);
+    writeForTheEye(render(), "player-select" + suffix);
     for (Element e : {E::Label14, E::cp, E::rc}) form_.hide(e);
     for (Element e : {E::A1, E::Label1, E::Label2, E::Label7, E::rchand, E::H1, E::h2, E::h3}) form_.show(e);
-    render().save(FLURRYBASH_RENDER_ARTIFACTS "/play-hippies" + suffix);
+    writeForTheEye(render(), "play-hippies" + suffix);
 }

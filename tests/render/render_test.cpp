@@ -1,7 +1,10 @@
 // Renders the real window offscreen and checks the drawing rules pixel by
 // pixel against the picture files themselves, so the checks hold for any art.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include <QApplication>
-#include <QDir>
 #include <QFontInfo>
 #include <QImage>
 
@@ -9,9 +12,11 @@
 
 #include "qt/jpeg_kind.h"
 #include "qt/shell.h"
+#include "saving/shared_score_store.h"
 #include "game/form.h"
 #include "tests/support/stub_view.h"
 #include "qt/form_widget.h"
+#include "tests/render/artifacts.h"
 #include "qt/pictures.h"
 
 using E = Element;
@@ -20,7 +25,7 @@ namespace {
 
 class RenderTest : public ::testing::Test {
 protected:
-    RenderTest() : pictures_(kinds(), FLURRYBASH_ASSET_DIR), widget_(pictures_, shell_), form_(shell_, widget_) {
+    RenderTest() : pictures_(kinds(), FLURRYBASH_ASSET_DIR), widget_(pictures_, shell_), form_(shell_, widget_, scores_) {
         widget_.attach(form_);
         shell_.setForm(&form_);
         form_.create();
@@ -47,11 +52,6 @@ protected:
                     ->image()
                     .convertToFormat(QImage::Format_RGB32);
         return {};
-    }
-
-    static void save(const QImage& image, const char* name) {
-        QDir().mkpath(FLURRYBASH_RENDER_ARTIFACTS);
-        image.save(QString(FLURRYBASH_RENDER_ARTIFACTS) + "/" + name);
     }
 
     // Checks every pixel of element `e`'s picture over `below`, the render without it.
@@ -83,6 +83,7 @@ protected:
     }
 
     Shell shell_{"flurrybash"};
+    SharedScoreStore scores_{shell_, kNoScoreFile, ""};
     PictureStore pictures_;
     FormWidget widget_;
     TForm1 form_;
@@ -175,15 +176,15 @@ TEST_F(RenderTest, labelsUseTheComicFaceInBold) {
     EXPECT_TRUE(face.bold());
 }
 
-TEST_F(RenderTest, screensForTheEye) {
-    save(render(), "title-screen.png");
+TEST_F(RenderTest, screensAreWrittenForTheEye) {
+    writeForTheEye(render(), "title-screen.png");
     form_.Label8Click();
-    save(render(), "player-select.png");
+    writeForTheEye(render(), "player-select.png");
     for (Element e : {E::Label14, E::cp, E::rc}) form_.hide(e);
     for (Element e : {E::A1, E::Label1, E::Label2, E::Label7, E::rchand, E::H1, E::h2, E::h3, E::splash1,
                       E::splash2, E::splash3})
         form_.show(e);
-    save(render(), "play-hippies-and-splashes.png");
+    writeForTheEye(render(), "play-hippies-and-splashes.png");
     for (Element e : {E::splash1, E::splash2, E::splash3}) form_.hide(e);
-    save(render(), "play-hippies.png");
+    writeForTheEye(render(), "play-hippies.png");
 }

@@ -5,6 +5,9 @@
 #include "game/elements.h"
 #include "game/host.h"
 
+// A score file no test has: showing the table fails, as saving does.
+inline constexpr const char* kNoScoreFile = "/nonexistent-flurrybash-folder/save.txt";
+
 // A view that shows nothing and measures every character half as wide as it is high.
 class StubView : public FormView {
 public:

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "flurrybash-test-XXXXXX").string();

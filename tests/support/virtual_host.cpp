@@ -3,13 +3,22 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "base/failure.h"
+#include "tests/support/stub_view.h"
 
 VirtualHost::VirtualHost(uint32_t startTick) : startTick_(startTick) {
-    form_ = std::make_unique<TForm1>(*this, *this);
-    form_->scoreFilePath = "/nonexistent-flurrybash-folder/save.txt";
+    useScoreFile(kNoScoreFile);
+    form_ = std::make_unique<TForm1>(*this, *this, *this);
+    // The window as designed, with no frame taken out of it.
+    form_->setClientSize(640, 560);
     form_->create();
+}
+
+void VirtualHost::useScoreFile(std::string scorePath, std::string helperPath, SharedScoreStore::OwnAppend ownAppend) {
+    scores_ = std::make_unique<SharedScoreStore>(*this, std::move(scorePath), std::move(helperPath),
+                                                 std::move(ownAppend));
 }
 
 VirtualHost::~VirtualHost() = default;
@@ -121,7 +130,6 @@ void VirtualHost::requestEnd() { schedule({now_, Kind::EndRequest, 0, 0, {}}); }
 
 void VirtualHost::reportFailure(const Failure& failure) {
     form_->cancelMouseCapture();
-    if (dynamic_cast<const AbortFailure*>(&failure)) return;
     failureBoxes.push_back(failureBoxText(failure.message()));
 }
 

@@ -7,11 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "game/form.h"
 #include "game/host.h"
+#include "saving/shared_score_store.h"
 
 struct Point {
     int x;
@@ -22,14 +24,20 @@ Point centreOf(const Rect& r);
 // Runs the real game on a virtual millisecond clock. Presses, releases, close
 // requests and probes are scripted at exact milliseconds; time moves only when
 // the game waits, straight to the next thing due, so a whole game plays in a
-// fraction of a second and always the same way.
-class VirtualHost : public Host, public FormView {
+// fraction of a second and always the same way. Its scores are kept the way
+// the program keeps them, in a file no test has unless it names one.
+class VirtualHost : public Host, public FormView, public ScoreStore {
 public:
     explicit VirtualHost(uint32_t startTick = 1000);
     ~VirtualHost() override;
 
     TForm1& form() { return *form_; }
     uint64_t now() const { return now_; }
+
+    // Keeps the scores in the file at `scorePath` from now on, with the save
+    // helper at `helperPath`, if any, for a player whose own append fails.
+    void useScoreFile(std::string scorePath, std::string helperPath = {},
+                      SharedScoreStore::OwnAppend ownAppend = SharedScoreStore::appendWithOwnRights);
 
     // Scripted input, at milliseconds since the host was made.
     void pressAt(uint64_t ms, int x, int y);
@@ -83,6 +91,9 @@ public:
     void drawnStateChanged(int elementIndex) override { drawnChanges.push_back(static_cast<Element>(elementIndex)); }
     void focusChanged() override { focusMoves.emplace_back(now_, form_->focus()); }
 
+    void append(std::string_view playerName, int32_t score) override { scores_->append(playerName, score); }
+    void readTable(Trekordmatrix& rekords, TableLines& lines) override { scores_->readTable(rekords, lines); }
+
 private:
     enum class Kind { Press, DoubleClickPress, Release, EndRequest, Probe, KeyPress };
     struct Scheduled {
@@ -114,5 +125,6 @@ private:
     std::array<std::optional<RunningTimer>, kTimerCount> timers_;
     bool flushPending_ = false;
     bool endRequested_ = false;
+    std::unique_ptr<SharedScoreStore> scores_;
     std::unique_ptr<TForm1> form_;
 };

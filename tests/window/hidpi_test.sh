@@ -27,21 +27,14 @@ count_colour() {
     convert "$1" -fuzz 2% -fill black +opaque "$2" -fill white -opaque "$2" -format "%[fx:int(mean*w*h)]" info:
 }
 
-# Starts the game at scale $1 and sets game and window. Once, on a loaded
-# machine, a window was never framed within 20 s, for a reason not found: a
-# second launch is made, saying so, and the tree of windows is kept.
+# Starts the game at scale $1 and sets game and window. Where no framed
+# window comes, the tree of windows is kept for the reader.
 launch() {
-    local attempt
-    for attempt in 1 2; do
-        if [[ $1 == 1 ]]; then "$GAME" & else QT_SCALE_FACTOR=$1 "$GAME" & fi
-        game=$!
-        if window=$(wait_for_window "Frostvale : Flurrybash"); then return 0; fi
-        echo "launch $attempt at ${1}x: no framed window" >&2
-        xwininfo -root -tree >"$ARTIFACTS/hidpi-unframed-tree-$attempt.txt" 2>&1 || true
-        kill -KILL "$game"
-        wait "$game" 2>/dev/null || true
-    done
-    fail "no framed window at ${1}x after two launches"
+    if [[ $1 == 1 ]]; then "$GAME" & else QT_SCALE_FACTOR=$1 "$GAME" & fi
+    game=$!
+    if window=$(wait_for_window "Frostvale : Flurrybash"); then return 0; fi
+    xwininfo -root -tree >"$ARTIFACTS/hidpi-unframed-tree.txt" 2>&1 || true
+    fail "no framed window at ${1}x"
 }
 
 start_x 1280x1024

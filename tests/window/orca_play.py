@@ -32,6 +32,9 @@ SPOTS = ("Lower left", "Upper left", "Middle")
 ROUND_ONE = ("Lower left", "Lower left", "Middle", "Lower left", "Lower left",
              "Middle", "Lower left", "Lower left", "Upper left", "Upper left")
 SPOKEN_WITHIN_S = int(os.environ.get("SPOT_SPOKEN_WITHIN_MS", "300")) / 1000
+# Orca 43 (Debian 12) says "push button", Orca 48 (Debian 13) "button".
+BUTTON = " (?:push )?button"
+SPOT_SPOKEN = "^(Lower left|Upper left|Middle)" + BUTTON
 
 
 class FocusWatch:
@@ -86,9 +89,15 @@ class Speech:
             # Orca speaks SSML; only the words count here.
             text = re.sub(r"<[^>]*>", "", text).strip()
             try:
-                spoken.append((float(stamp), text))
+                stamp = float(stamp)
             except ValueError:
                 continue
+            # Orca 43 says "notification" and the notice's text in one
+            # utterance, Orca 48 in two: they are taken as one here.
+            if spoken and spoken[-1][1] == "notification":
+                spoken[-1] = (spoken[-1][0], "notification " + text)
+            else:
+                spoken.append((stamp, text))
         return spoken
 
     def wait_for(self, what, pattern, seconds):
@@ -102,6 +111,28 @@ class Speech:
                     return spoken[i]
             if time.monotonic() > deadline:
                 fail(f"Orca did not say {what} within {seconds} s; it said: "
+                     + " | ".join(t for _, t in spoken[self.seen:]))
+            time.sleep(0.01)
+
+    def wait_for_each(self, expected, seconds):
+        """Utterances after those heard so far that match each (what, pattern)
+        of `expected`, in any order: Orca 43 reads a new screen's heading
+        before the focus, Orca 48 after it."""
+        deadline = time.monotonic() + seconds
+        while True:
+            spoken = self.lines()
+            found = {}
+            for what, pattern in expected:
+                for i in range(self.seen, len(spoken)):
+                    if i not in found.values() and re.search(pattern, spoken[i][1]):
+                        found[what] = i
+                        break
+            if len(found) == len(expected):
+                self.seen = max(found.values()) + 1
+                return [spoken[found[what]] for what, _ in expected]
+            if time.monotonic() > deadline:
+                missing = ", ".join(what for what, _ in expected if what not in found)
+                fail(f"Orca did not say {missing} within {seconds} s; it said: "
                      + " | ".join(t for _, t in spoken[self.seen:]))
             time.sleep(0.01)
 
@@ -140,12 +171,12 @@ def main():
     speech = Speech()
     # "When the window opens, Orca says its title and then START!, the command the focus is on."
     speech.wait_for("the window's title", r"^Frostvale : Flurrybash frame", 30)
-    speech.wait_for("START!", r"^START! push button", 10)
+    speech.wait_for("START!", r"^START!" + BUTTON, 10)
     print("window opened: START! spoken")
 
     # "Tab and Shift+Tab move the focus, in reading order: top to bottom, then left to right."
     key("Tab")
-    speech.wait_for("EXIT", r"^EXIT push button", 10)
+    speech.wait_for("EXIT", r"^EXIT" + BUTTON, 10)
     # "Once a key has been used, a ring around the focused element shows where the focus is."
     deadline = time.monotonic() + 5
     while True:
@@ -158,29 +189,29 @@ def main():
             fail(f"no focus ring above EXIT: the pixel there is {ring}")
         time.sleep(0.2)
     key("Tab")
-    speech.wait_for("HIGHSCORES", r"^HIGHSCORES push button", 10)
+    speech.wait_for("HIGHSCORES", r"^HIGHSCORES" + BUTTON, 10)
     # "Enter or Space presses the focused command or card."
     key("space")
     # "A new screen is read out by its heading, and the focus goes to its first command or card."
-    speech.wait_for("the high-score heading", r"notification HIGHSCORES", 10)
-    speech.wait_for("START! again", r"^START! push button", 10)
+    speech.wait_for_each([("the high-score heading", r"notification HIGHSCORES"),
+                          ("START! again", r"^START!" + BUTTON)], 10)
     print("HIGHSCORES by Tab and Space: its heading spoken, the focus back on START!")
 
     key("Return")
     # "A new screen is read out by its heading, and the focus goes to its first command or card."
-    speech.wait_for("the player-select heading", r"notification SELECT YOUR PLAYER", 10)
-    speech.wait_for("the rc card", r"^rc push button", 10)
+    speech.wait_for_each([("the player-select heading", r"notification SELECT YOUR PLAYER"),
+                          ("the rc card", r"^rc" + BUTTON)], 10)
     # "Flat review reads what the window shows now, after any number of screen changes."
     key("Insert+KP_Home")
     speech.wait_for("the heading in flat review", r"^SELECT YOUR PLAYER", 10)
     key("KP_Page_Up")
     speech.wait_for("the cards in flat review", r"\brc\b.*\bcp\b", 10)
     key("Tab")
-    speech.wait_for("the cp card", r"^cp push button", 10)
+    speech.wait_for("the cp card", r"^cp" + BUTTON, 10)
     key("shift+Tab")
-    speech.wait_for("the rc card again", r"^rc push button", 10)
+    speech.wait_for("the rc card again", r"^rc" + BUTTON, 10)
     key("Tab")
-    speech.wait_for("the cp card again", r"^cp push button", 10)
+    speech.wait_for("the cp card again", r"^cp" + BUTTON, 10)
     key("Return")
     # "The banners before each round are read out."
     speech.wait_for("round one's banner", r"THROW SNOWBALLS AT THEM!", 10)
@@ -189,9 +220,9 @@ def main():
     # "When a hippie comes up, Orca says its spot ("Lower left", "Upper left" or "Middle") and the focus is on it, so Enter throws there."
     slowest = 0.0
     for i, expected in enumerate(ROUND_ONE):
-        stamp, text = speech.wait_for(f"hippie {i}'s spot", r"^(Lower left|Upper left|Middle) push button", 10)
+        stamp, text = speech.wait_for(f"hippie {i}'s spot", SPOT_SPOKEN, 10)
         key("Return")
-        spot = text[: -len(" push button")].strip()
+        spot = re.match(SPOT_SPOKEN, text)[1]
         if spot != expected:
             fail(f"hippie {i} was said to be at {spot!r}; it comes up at {expected!r}")
         slowest = max(slowest, stamp - focus.spot(i, 5))
@@ -205,26 +236,26 @@ def main():
 
     speech.wait_for("round two's banner", r"GOD DAMMIT, MORE HIPPIES!", 30)
     # "The keys 1, 2 and 3 throw at the lower left, the upper left and the middle spot at any time of play."
-    _, text = speech.wait_for("round two's first spot", r"^(Lower left|Upper left|Middle) push button", 10)
-    key(str(SPOTS.index(text[: -len(" push button")].strip()) + 1))
+    _, text = speech.wait_for("round two's first spot", SPOT_SPOKEN, 10)
+    key(str(SPOTS.index(re.match(SPOT_SPOKEN, text)[1]) + 1))
     print("round two: the first hippie thrown at by its number key")
     speech.wait_for("round three's banner", r"GOD DAMN HIPPIES!", 30)
     # "The result screen says the score; the focus is then on the name field."
-    speech.wait_for("the score", r"YOUR SCORE: 120!", 30)
-    speech.wait_for("the name field", r"^Player name", 10)
+    speech.wait_for_each([("the score", r"YOUR SCORE: 120!"),
+                          ("the name field", r"^Player name")], 30)
     print("result: YOUR SCORE: 120! spoken, focus on the name field")
 
     key("ctrl+a")
     type_text("Ann")
     speech.wait_for("the last letter typed", r"^n$", 10)
     key("Tab")
-    speech.wait_for("SAVE SCORE", r"^SAVE SCORE push button", 10)
+    speech.wait_for("SAVE SCORE", r"^SAVE SCORE" + BUTTON, 10)
     # "SAVE SCORE saves one line, however often it is pressed."
     key("Return", "Return")
     # Orca hands the second Return on tens of milliseconds after the first,
     # once the save has moved the focus to REPLAY!; it must press nothing.
     # The caller reads the score file.
-    stamp, _ = speech.wait_for("REPLAY!, where the focus went", r"^REPLAY! push button", 10)
+    stamp, _ = speech.wait_for("REPLAY!, where the focus went", r"^REPLAY!" + BUTTON, 10)
     time.sleep(1)
     if any("SELECT YOUR PLAYER" in t for t in speech.said_since(stamp)):
         fail("the second Return pressed REPLAY!")

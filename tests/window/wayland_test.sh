@@ -41,9 +41,11 @@ game=$!
 session_pids+=("$game")
 
 # The id of the game's toplevel: the one titled with the window's caption.
+# libwayland writes an object as xdg_toplevel@20 up to 1.22 and as
+# xdg_toplevel#20 since 1.23.
 toplevel=
 for _ in $(seq 200); do
-    toplevel=$(sed -nE 's/.*xdg_toplevel@([0-9]+)\.set_title\("Frostvale : Flurrybash"\).*/\1/p' "$protocol" | head -n1)
+    toplevel=$(sed -nE 's/.*xdg_toplevel[@#]([0-9]+)\.set_title\("Frostvale : Flurrybash"\).*/\1/p' "$protocol" | head -n1)
     [[ -n "$toplevel" ]] && break
     sleep 0.1
 done
@@ -78,14 +80,14 @@ sleep 0.3
 xdotool click 1
 parent=
 for _ in $(seq 100); do
-    parent=$(sed -nE 's/.*xdg_toplevel@([0-9]+)\.set_parent\(xdg_toplevel@([0-9]+)\).*/\1 \2/p' "$protocol" | head -n1)
+    parent=$(sed -nE 's/.*xdg_toplevel[@#]([0-9]+)\.set_parent\(xdg_toplevel[@#]([0-9]+)\).*/\1 \2/p' "$protocol" | head -n1)
     [[ -n "$parent" ]] && break
     sleep 0.1
 done
 [[ -n "$parent" ]] || fail "no box with a parent appeared after HIGHSCORES"
 read -r box_toplevel box_parent <<<"$parent"
 [[ $box_parent == "$toplevel" ]] || fail "the box's parent is xdg_toplevel@$box_parent, not the game's @$toplevel"
-grep -q "xdg_toplevel@$box_toplevel\.set_title(\"flurrybash\")" "$protocol" ||
+grep -Eq "xdg_toplevel[@#]$box_toplevel\.set_title\(\"flurrybash\"\)" "$protocol" ||
     fail "the box xdg_toplevel@$box_toplevel is not captioned with the application title flurrybash"
 sleep 1
 import -window root "$ARTIFACTS/wayland-failure-box.png"

@@ -15,6 +15,75 @@ stop_session() {
 }
 trap stop_session EXIT
 
+# The window manager of the current X server; its output goes to a log of
+# its own under $ARTIFACTS, one per start, numbered in the order of the
+# test's starts; a test's logs replace those of its last run.
+wm_pid=
+wm_log=
+wm_starts=0
+test_name=$(basename "$0" .sh)
+rm -f "$ARTIFACTS/openbox-$test_name-"*.log
+
+# Whether the window manager, within $1 seconds, announces itself on the root
+# window (_NET_SUPPORTING_WM_CHECK) and then frames a probe window. openbox
+# announces itself before it has finished starting, and the request to map a
+# window made in between is lost: the window stays unmapped for good. A probe
+# that has stood unframed for three seconds is therefore replaced by a new
+# one. On a loaded machine the probe itself may take seconds to come up; that
+# time does not count.
+window_manager_manages() {
+    local deadline=$(($(date +%s) + $1)) probe= probe_seen= id
+    while (($(date +%s) < deadline)); do
+        kill -0 "$wm_pid" 2>/dev/null || break
+        if [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *window* ]]; then
+            if [[ -z $probe ]] || ! kill -0 "$probe" 2>/dev/null; then
+                xmessage -name flurrybash-wm-probe -title flurrybash-wm-probe probe 2>/dev/null &
+                probe=$!
+                probe_seen=
+            fi
+            id=$(xdotool search --name '^flurrybash-wm-probe$' 2>/dev/null || true)
+            id=${id%%$'\n'*}
+            if [[ -n "$id" && $(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null) == *=* ]]; then
+                kill "$probe" 2>/dev/null || true
+                wait "$probe" 2>/dev/null || true
+                return 0
+            fi
+            if [[ -n "$id" ]]; then
+                probe_seen=${probe_seen:-$(date +%s)}
+                if (($(date +%s) - probe_seen >= 3)); then
+                    kill "$probe" 2>/dev/null || true
+                    wait "$probe" 2>/dev/null || true
+                fi
+            fi
+        fi
+        sleep 0.1
+    done
+    [[ -z $probe ]] || { kill "$probe" 2>/dev/null || true; wait "$probe" 2>/dev/null || true; }
+    return 1
+}
+
+# Starts openbox on $DISPLAY and waits until it manages windows; starts it
+# again, saying so, when it dies or does not come up in time.
+start_window_manager() {
+    local attempt
+    for attempt in 1 2 3; do
+        wm_starts=$((wm_starts + 1))
+        wm_log="$ARTIFACTS/openbox-$test_name-$wm_starts.log"
+        openbox >"$wm_log" 2>&1 &
+        wm_pid=$!
+        session_pids+=($wm_pid)
+        if window_manager_manages 30; then return 0; fi
+        if kill -0 "$wm_pid" 2>/dev/null; then
+            echo "openbox on $DISPLAY does not manage windows after 30 s; starting it again (its output: $wm_log)" >&2
+            kill -KILL "$wm_pid" 2>/dev/null || true
+        else
+            echo "openbox on $DISPLAY died while starting; starting it again (its output: $wm_log)" >&2
+        fi
+        wait "$wm_pid" 2>/dev/null || true
+    done
+    fail "openbox did not come up on $DISPLAY in three starts (see $ARTIFACTS/openbox-$test_name-*.log)"
+}
+
 # Starts the X server, with a screen of $1 (WIDTHxHEIGHT, 1024x768 unless
 # given), and the window manager.
 start_x() {
@@ -23,17 +92,10 @@ start_x() {
     Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$fd_file" 2>/dev/null &
     session_pids+=($!)
     for _ in $(seq 100); do [[ -s "$fd_file" ]] && break; sleep 0.1; done
+    [[ -s "$fd_file" ]] || fail "Xvfb did not start within 10 s"
     export DISPLAY=":$(head -n1 "$fd_file")"
     rm -f "$fd_file"
-    openbox >/dev/null 2>&1 &
-    session_pids+=($!)
-    for _ in $(seq 100); do
-        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *window* ]] && break
-        sleep 0.1
-    done
-    # openbox announces itself before it has finished starting; a window mapped
-    # in between would never be managed.
-    sleep 1
+    start_window_manager
 }
 
 # Waits up to $2 seconds for a window titled exactly $1; prints its id.
@@ -51,6 +113,7 @@ wait_for_window() {
         sleep 0.1
     done
     echo "no window titled '$title' appeared within ${seconds}s" >&2
+    kill -0 "$wm_pid" 2>/dev/null || echo "openbox has died meanwhile; its output: $wm_log" >&2
     return 1
 }
 

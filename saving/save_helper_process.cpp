@@ -1,7 +1,8 @@
-#include "game/save_helper_client.h"
+#include "saving/save_helper_process.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
