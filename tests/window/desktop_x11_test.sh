@@ -21,7 +21,6 @@ launch_settled() {
     for attempt in 1 2; do
         env "$@" "$GAME" &
         game=$!
-        session_pids+=("$game")
         window=$(wait_for_window "Frostvale : Flurrybash" 30) && break
         echo "launch $attempt: no framed window" >&2
         xwininfo -root -tree >"$ARTIFACTS/$desktop-x11-unframed-tree-$attempt.txt" 2>&1 || true

@@ -2,8 +2,15 @@
 # run, started as a test can run them. GNOME's mutter and KDE's kwin on
 # Wayland, nested in a bare X server, and kwin and mutter as window managers
 # of that X server. Each compositor gets a session bus, a runtime folder and
-# a configuration folder of its own; everything started here is stopped when
-# the test exits.
+# a configuration folder of its own.
+#
+# A compositor left running spins on a core for good, and compositors start
+# helpers of their own, so the test runs in namespaces of its own: its own
+# process numbers, /tmp and network (so its X server's display, lock files
+# and sockets are its own). When the test ends, all it started is asked to
+# end and given ten seconds; whatever is left is named, killed, and fails the
+# test. When the test is killed, or the program that ran it dies, the kernel
+# kills everything in its namespace.
 #
 # After start_mutter_wayland or start_kwin_wayland:
 #   WAYLAND_RUNTIME, WAYLAND_SOCKET  what a Wayland client needs to connect;
@@ -12,12 +19,64 @@
 #   OUTPUT_SCALE  X pixels per logical pixel of that screen (mutter shows its
 #       screen at its logical size, kwin at its device size).
 
-desktop_folder=$(mktemp -d)
+if [[ ${FLURRYBASH_DESKTOP_NAMESPACE:-} != "$0" ]]; then
+    own_namespace=(unshare --pid --fork --kill-child --mount-proc --net)
+    if ! "${own_namespace[@]}" true 2>/dev/null; then
+        echo "SKIP: no namespace of its own for the test (unshare needs root)"
+        exit 77
+    fi
+    # The parent-death signal ends the test when the program that ran it dies.
+    export FLURRYBASH_DESKTOP_NAMESPACE=$0
+    exec setpriv --pdeathsig KILL -- "${own_namespace[@]}" bash "$0" "$@"
+fi
+
+# A /tmp of the test's own; whatever of the test (its script, the game, its
+# artifacts) lies in the machine's /tmp shows through at its place.
+own_tmp() {
+    local path top
+    mount --bind /tmp /mnt
+    mount -t tmpfs -o mode=1777 tmpfs /tmp
+    for path in "$(realpath "$0")" "$GAME" "$ARTIFACTS" "${SCORE_DIR:-}"; do
+        [[ $path == /tmp/?* ]] || continue
+        top=${path#/tmp/}
+        top=${top%%/*}
+        [[ -e /tmp/$top ]] && continue
+        if [[ -d /mnt/$top ]]; then mkdir "/tmp/$top"; else touch "/tmp/$top"; fi
+        mount --bind "/mnt/$top" "/tmp/$top"
+    done
+}
+own_tmp
+
+# Every process of the namespace but the test's own shell and this look.
+others_running() {
+    local me=$BASHPID
+    ps -e -o pid=,ppid=,stat=,args= | awk -v test="$$" -v me="$me" '$1 != test && $1 != me && $2 != me && $3 !~ /^Z/'
+}
+
+# Run on the test's every way out (x_session.sh turns HUP, INT and TERM into
+# exits); the namespace's every other process is the test's.
 stop_desktops() {
-    stop_session
-    rm -rf "$desktop_folder"
+    local status=$? left=
+    # A subshell of the test that fails runs the exit trap too: the test's
+    # own shell stops the rest.
+    ((BASHPID == $$)) || return "$status"
+    trap - EXIT
+    kill -TERM -1 2>/dev/null || true
+    for _ in $(seq 100); do
+        left=$(others_running)
+        [[ -z $left ]] && break
+        sleep 0.1
+    done
+    if [[ -n $left ]]; then
+        echo "FAIL: still running ten seconds after the test asked them to end:" >&2
+        echo "$left" >&2
+        kill -KILL -1 2>/dev/null || true
+        status=1
+    fi
+    exit "$status"
 }
 trap stop_desktops EXIT
+desktop_folder=$(mktemp -d)
 
 skip() {
     echo "SKIP: $*"
@@ -30,7 +89,6 @@ start_bare_x() {
     local fd_file
     fd_file=$(mktemp)
     Xvfb -displayfd 3 -noreset -screen 0 "${1}x24" -nolisten tcp 3>"$fd_file" 2>/dev/null &
-    session_pids+=($!)
     for _ in $(seq 100); do [[ -s "$fd_file" ]] && break; sleep 0.1; done
     export DISPLAY=":$(head -n1 "$fd_file")"
     rm -f "$fd_file"
@@ -39,12 +97,10 @@ start_bare_x() {
 # A folder of its own for compositor $1: runtime, configuration, data and
 # cache under it, and a session bus (whose address goes to $1/bus).
 desktop_home() {
-    local home="$desktop_folder/$1" address pid
+    local home="$desktop_folder/$1"
     mkdir -p "$home/runtime" "$home/config/glib-2.0/settings" "$home/data" "$home/cache"
     chmod 700 "$home/runtime"
-    { read -r address; read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
-    session_pids+=("$pid")
-    echo "$address" >"$home/bus"
+    dbus-daemon --session --fork --print-address=1 >"$home/bus"
     echo "$home"
 }
 
@@ -103,7 +159,6 @@ start_mutter_wayland() {
     run_in_desktop_home mutter env GSETTINGS_BACKEND=keyfile MUTTER_DEBUG_DUMMY_MODE_SPECS="$1" \
         MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$2" mutter --nested --no-x11 --wayland-display "$WAYLAND_SOCKET" \
         >"$log" 2>&1 &
-    session_pids+=($!)
     wait_for_output 'mutter"' "$log" background
     OUTPUT_SCALE=1
 }
@@ -123,7 +178,6 @@ start_kwin_wayland() {
         --width "$(awk -v d="$width" -v s="$2" 'BEGIN { printf "%d", d / s + 0.5 }')" \
         --height "$(awk -v d="$height" -v s="$2" 'BEGIN { printf "%d", d / s + 0.5 }')" \
         --scale "$2" --socket "$WAYLAND_SOCKET" >"$log" 2>&1 &
-    session_pids+=($!)
     wait_for_output 'KDE Wayland Compositor' "$log"
     OUTPUT_SCALE=$2
 }
@@ -143,7 +197,6 @@ start_kwin_x11() {
     local log="$ARTIFACTS/kwin-x11.log"
     desktop_home kwin-x11 >/dev/null
     run_in_desktop_home kwin-x11 env KWIN_COMPOSE=O2 kwin_x11 --replace >"$log" 2>&1 &
-    session_pids+=($!)
     wait_for_window_manager kwin_x11 "$log"
     sleep 1
 }
@@ -154,7 +207,6 @@ start_mutter_x11() {
     local log="$ARTIFACTS/mutter-x11.log"
     desktop_home mutter-x11 >/dev/null
     run_in_desktop_home mutter-x11 env GSETTINGS_BACKEND=memory mutter --x11 --replace >"$log" 2>&1 &
-    session_pids+=($!)
     wait_for_window_manager mutter "$log"
     sleep 1
 }
@@ -170,7 +222,6 @@ launch_on_wayland() {
     env -u QT_QPA_PLATFORM -u DISPLAY -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$WAYLAND_RUNTIME" \
         WAYLAND_DISPLAY="$WAYLAND_SOCKET" WAYLAND_DEBUG=client "$GAME" 2>"$ARTIFACTS/$1" &
     game=$!
-    session_pids+=("$game")
 }
 
 # Photographs the compositor's screen into $ARTIFACTS/$1 and prints its path.

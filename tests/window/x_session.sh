@@ -14,6 +14,10 @@ stop_session() {
     wait 2>/dev/null || true
 }
 trap stop_session EXIT
+# The exit trap runs when the test is interrupted or told to end, too.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The window manager of the current X server; its output goes to a log of
 # its own under $ARTIFACTS, one per start, numbered in the order of the
