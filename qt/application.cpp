@@ -21,6 +21,7 @@
 #include "qt/form_widget.h"
 #include "qt/pictures.h"
 #include "qt/window_placement.h"
+#include "qt/window_state.h"
 #include "saving/shared_score_store.h"
 
 namespace {
@@ -103,7 +104,8 @@ int runApplication() {
     // the window is made: the panel can have them a moment later.
     window->afterFirstFrame(setApplicationIcon);
 
-    keepWholeOnScreen(*window);
+    keepWholeOnScreen(*window, [shown = window.get()] { shown->fitToScreen(); });
+    refuseMaximise(*window);
     window->show();
     shell.runEventLoop();
 

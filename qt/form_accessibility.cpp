@@ -100,7 +100,9 @@ public:
         const TForm1* model = form();
         if (!model) return {};
         const Rect r = model->rect(element_);
-        const QRect box = QRect(r.left, r.top, r.width, r.height).intersected(widget_->rect());
+        const ContentScale& scale = widget_->contentScale();
+        const QRect client = scale.designShownIn(widget_->rect());
+        const QRect box = scale.place(QRect(r.left, r.top, r.width, r.height).intersected(client));
         return {widget_->mapToGlobal(box.topLeft()), box.size()};
     }
 

@@ -67,7 +67,12 @@ FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures)
     installFormAccessibility();
     installListBoxAccessibility();
     setWindowTitle(QStringLiteral("Frostvale : Flurrybash"));
+    // A window that cannot grow offers no maximise button, also where Qt
+    // draws the title bar itself.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     placeAsDesigned(*this);
+    fitToScreen();
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette palette = this->palette();
@@ -82,20 +87,16 @@ FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures)
 // screen, or earlier when the game needs one.
 void FormWidget::createNativeControls() {
     if (edit1_) return;
-    const QFont fieldFont = labelFont(kNativeControlCharacterHeight, false);
     edit1_ = new QLineEdit(this);
     edit1_->hide();
-    edit1_->setFont(fieldFont);
-    edit1_->setGeometry(toQRect(specOf(Element::Edit1).rect));
     setFieldColours(edit1_);
     edit1_->setAccessibleName(QString::fromLatin1(specOf(Element::Edit1).access.name));
 
     memo1_ = new ListBoxView(this);
     memo1_->hide();
-    memo1_->setFont(fieldFont);
-    memo1_->setGeometry(toQRect(specOf(Element::Memo1).rect));
     setFieldColours(memo1_);
     memo1_->setAccessibleName(QString::fromLatin1(specOf(Element::Memo1).access.name));
+    placeNativeControls();
     setTabOrder(edit1_, memo1_);
     setUpNativeControlKeys();
 
@@ -107,6 +108,17 @@ void FormWidget::createNativeControls() {
     edit1_->setText(QString::fromStdString(form_->edit1Text()));
     nativeControlChanged(static_cast<int>(Element::Edit1));
     nativeControlChanged(static_cast<int>(Element::Memo1));
+}
+
+// The controls take the design's places and face, at the scale the window
+// shows the design at.
+void FormWidget::placeNativeControls() {
+    if (!edit1_) return;
+    const QFont fieldFont = labelFont(qRound(kNativeControlCharacterHeight * scale_.factor), false);
+    edit1_->setFont(fieldFont);
+    edit1_->setGeometry(scale_.place(toQRect(specOf(Element::Edit1).rect)));
+    memo1_->setFont(fieldFont);
+    memo1_->setGeometry(scale_.place(toQRect(specOf(Element::Memo1).rect)));
 }
 
 void FormWidget::afterFirstFrame(std::function<void()> work) { afterFirstFrame_.push_back(std::move(work)); }
@@ -132,7 +144,7 @@ FormWidget::~FormWidget() {
 
 void FormWidget::attach(TForm1& form) {
     form_ = &form;
-    form.setClientSize(width(), height());
+    tellClientSize();
     if (edit1_) edit1_->setText(QString::fromStdString(form.edit1Text()));
     if (memo1_) memo1_->setLines(&form.memo1());
 }
@@ -148,7 +160,7 @@ void FormWidget::scheduleFlush() {
     QCoreApplication::postEvent(this, new QEvent(kFlushEvent), Qt::LowEventPriority);
 }
 
-void FormWidget::invalidate(const Rect& area) { update(toQRect(area)); }
+void FormWidget::invalidate(const Rect& area) { update(scale_.covering(toQRect(area))); }
 
 void FormWidget::nativeControlChanged(int elementIndex) {
     if (!form_) return;
@@ -183,14 +195,16 @@ bool FormWidget::event(QEvent* event) {
 
 void FormWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect area = event->rect();
+    if (scale_.factor != 1) painter.scale(scale_.factor, scale_.factor);
+    const QRect area = scale_.designShownIn(event->rect());
+    const QRect client = scale_.designShownIn(rect());
     painter.fillRect(area, toQColor(kWindowColour));
     if (!form_) return;
     std::exception_ptr firstFailure;
     for (const ElementSpec& row : kElements) {
         if (isNativeControl(row) || row.kind == ElementKind::HitZone || !form_->visible(row.element)) continue;
         const QRect box = toQRect(form_->rect(row.element));
-        const QRect clip = box.intersected(area).intersected(rect());
+        const QRect clip = box.intersected(area).intersected(client);
         if (clip.isEmpty()) continue;
         // An exception let through here would unwind through the toolkit's
         // paint machinery, which is not made for it and may end the program;
@@ -213,7 +227,8 @@ void FormWidget::paintEvent(QPaintEvent* event) {
 
 void FormWidget::paintElement(QPainter& painter, const ElementSpec& row, const QRect& box) {
     if (row.kind == ElementKind::Picture) {
-        painter.drawImage(box.topLeft(), pictures_.image(row.picture, row.seeThrough, devicePixelRatio()));
+        const qreal devicePixelsPerDesignPixel = devicePixelRatio() * scale_.factor;
+        painter.drawImage(box.topLeft(), pictures_.image(row.picture, row.seeThrough, devicePixelsPerDesignPixel));
         return;
     }
     const LabelStyle& style = *row.style;
@@ -246,19 +261,19 @@ void FormWidget::reportPaintFailure(std::exception_ptr failure) {
 void FormWidget::mousePressEvent(QMouseEvent* event) {
     useKeyboard(false);
     if (event->button() != Qt::LeftButton || !form_) return;
-    const QPoint at = windowPixelAt(event->position(), devicePixelRatio());
+    const QPoint at = windowPixelAt(scale_.toDesign(event->position()), devicePixelRatio() * scale_.factor);
     form_->mousePress(at.x(), at.y());
 }
 
 void FormWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !form_) return;
-    const QPoint at = windowPixelAt(event->position(), devicePixelRatio());
+    const QPoint at = windowPixelAt(scale_.toDesign(event->position()), devicePixelRatio() * scale_.factor);
     form_->mouseDoubleClickPress(at.x(), at.y());
 }
 
 void FormWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !form_) return;
-    const QPoint at = windowPixelAt(event->position(), devicePixelRatio());
+    const QPoint at = windowPixelAt(scale_.toDesign(event->position()), devicePixelRatio() * scale_.factor);
     form_->mouseRelease(at.x(), at.y());
 }
 
@@ -269,10 +284,30 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 
 void FormWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (form_) form_->setClientSize(width(), height());
+    tellClientSize();
+}
+
+// The game sees the client area in the design's pixels.
+void FormWidget::tellClientSize() {
+    if (!form_) return;
+    const QSize designClient = scale_.designShownIn(rect()).size();
+    form_->setClientSize(designClient.width(), designClient.height());
 }
 
 void FormWidget::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    fitOuterSizeToFrame(*this);
+    fitToScreen();
+}
+
+// The client area shrinks to make room for the frame, and all of what it
+// shows where the screen is too small for the window.
+void FormWidget::fitToScreen() {
+    const WindowFit fit = fitOnItsScreen(*this);
+    const bool rescaled = fit.scale.factor != scale_.factor;
+    scale_ = fit.scale;
+    if (fit.client != size()) setFixedSize(fit.client);
+    if (!rescaled) return;
+    placeNativeControls();
+    tellClientSize();
+    update();
 }

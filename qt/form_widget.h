@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "game/host.h"
+#include "qt/window_fit.h"
 
 class QLineEdit;
 class ListBoxView;
@@ -28,6 +29,12 @@ public:
 
     void attach(TForm1& form);
     TForm1* form() const { return form_; }
+
+    // Sizes the window, frame included, to the designed outer size, or to the
+    // largest size at which its screen holds it whole, and scales what it
+    // shows to match. The frame is known only once the window is shown.
+    void fitToScreen();
+    const ContentScale& contentScale() const { return scale_; }
 
     // Runs `work` once the window's first frame is on screen, for what the
     // first frame does not need and should not wait for.
@@ -58,6 +65,8 @@ protected:
 private:
     void paintElement(QPainter& painter, const ElementSpec& row, const QRect& box);
     void reportPaintFailure(std::exception_ptr failure);
+    void placeNativeControls();
+    void tellClientSize();
     void createNativeControls();
     void firstFrameShown();
     void setUpNativeControlKeys();
@@ -79,6 +88,7 @@ private:
     bool firstFramePainted_ = false;
     std::vector<std::function<void()>> afterFirstFrame_;
     QRect focusRing_;
+    ContentScale scale_;
 };
 
 // The label face at a character height; "Comic Sans MS" is served by a

@@ -162,8 +162,8 @@ void FormWidget::updateFocusRing() {
     }
     if (ring == focusRing_) return;
     // Only the bands change: the element inside is drawn as it was.
-    update(band(focusRing_) | band(inner(focusRing_)));
-    update(band(ring) | band(inner(ring)));
+    update(scale_.covering(band(focusRing_) | band(inner(focusRing_))));
+    update(scale_.covering(band(ring) | band(inner(ring))));
     focusRing_ = ring;
 }
 

@@ -107,7 +107,7 @@ const QImage& PictureStore::decodedAtOne(Entry& entry, bool seeThrough) {
 
 const QImage& PictureStore::decoded(Picture picture, bool seeThrough, qreal devicePixelRatio) {
     Entry& entry = entries_.at(static_cast<size_t>(picture));
-    if (devicePixelRatio <= 1) return decodedAtOne(entry, seeThrough);
+    if (devicePixelRatio == 1) return decodedAtOne(entry, seeThrough);
     static const QImage nothing;
     if (entry.drawingUndecodable) return nothing;
     if (entry.onScreenRatio == devicePixelRatio) return entry.onScreen;

@@ -34,15 +34,15 @@ public:
     void prepare(std::vector<Wanted> wanted, qreal devicePixelRatio);
 
     // The picture to draw on a device of `devicePixelRatio` device pixels per
-    // pixel of the window; with `seeThrough`, every pixel of the picture's
-    // bottom-left colour is left out. Decodes on first use; throws Failure
-    // when that fails, and gives an empty picture from then on. Up to a ratio
-    // of 1, the picture itself. Beyond, the drawing
-    // made for the nearest resolution at or above the ratio (the largest
-    // where there is none), scaled smoothly to the device's pixels where it
-    // is made for another, and carrying that ratio, so that it covers the
-    // same place as the picture. Its see-through parts are in its alpha
-    // channel. Fails as the picture above does.
+    // pixel of the design; with `seeThrough`, every pixel of the picture's
+    // bottom-left colour is left out. At a ratio of 1, the picture itself.
+    // Otherwise the drawing made for the nearest resolution at or above the
+    // ratio (the largest where there is none), scaled smoothly to the device's
+    // pixels where it is made for another, and carrying that ratio, so that it
+    // covers the same place as the picture; below 1, where a window too large
+    // for its screen shows the design smaller, the drawing at 2x scaled down.
+    // Its see-through parts are in its alpha channel. Decodes on first use;
+    // throws Failure when that fails, and gives an empty picture from then on.
     const QImage& image(Picture picture, bool seeThrough, qreal devicePixelRatio);
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPoint>
 #include <QRect>
 
@@ -12,11 +14,6 @@ inline constexpr QRect kDesignedFrame{205, 132, 640, 560};
 // of it is client area until a window manager frames it.
 void placeAsDesigned(QWidget& window);
 
-// Keeps the outer size designed once the window manager has framed `window`:
-// the frame, which it reports only once the window is mapped, is taken out of
-// the client area, not added around it. Call it whenever the window moves.
-void fitOuterSizeToFrame(QWidget& window);
-
 // Where a window whose frame would lie at `designed` goes on a screen whose
 // free area (panels excluded) is `available`: where it is, when it is whole
 // there; otherwise the nearest place where it is whole; along a side where
@@ -24,7 +21,14 @@ void fitOuterSizeToFrame(QWidget& window);
 // the screen. Gives the frame's new top-left corner.
 QPoint placeWhole(const QRect& designed, const QRect& available);
 
+// Where a window whose frame the window manager has put at `framed` goes on
+// a screen whose free area is `available`: where the designed place, or the
+// nearest place where the window is whole, is, wherever that was.
+QPoint placeFramed(const QRect& framed, const QRect& available);
+
 // Keeps `window`, about to be shown at its designed place with its outer size,
-// whole on its screen: moves it now if needed, and checks once more when the
-// window manager has framed it.
-void keepWholeOnScreen(QWidget& window);
+// whole on its screen: moves it now if needed, and while the window manager
+// frames and places it, sizes it again with `fitToFrame` and puts it back
+// where the designed place, or the nearest place where it is whole, is,
+// wherever the window manager put it.
+void keepWholeOnScreen(QWidget& window, std::function<void()> fitToFrame);

@@ -10,7 +10,7 @@ test_packages=("${play_packages[@]}" "${package_packages[@]}" googletest libgtes
     libxdamage-dev libxtst-dev
     xvfb xauth xdotool xclip imagemagick openbox x11-utils desktop-file-utils appstream man-db
     at-spi2-core python3-gi gir1.2-atspi-2.0 dbus autopkgtest x11-apps weston orca speech-dispatcher
-    speech-dispatcher-espeak-ng python3-pyatspi)
+    speech-dispatcher-espeak-ng python3-pyatspi mutter kwin-wayland kwin-x11 kwin-style-breeze)
 chroot_packages=(debootstrap iproute2 util-linux git)
 
 case "${1:-}" in

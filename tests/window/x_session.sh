@@ -14,6 +14,10 @@ stop_session() {
     wait 2>/dev/null || true
 }
 trap stop_session EXIT
+# The exit trap runs when the test is interrupted or told to end, too.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The window manager of the current X server; its output goes to a log of
 # its own under $ARTIFACTS, one per start, numbered in the order of the
@@ -102,14 +106,15 @@ start_x() {
 wait_for_window() {
     local title=$1 seconds=${2:-20} id
     for _ in $(seq $((seconds * 10))); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null || true)
-        id=${id%%$'\n'*}
-        # Managed by the window manager: mapped and framed.
-        if [[ -n "$id" && $(xwininfo -id "$id" 2>/dev/null) == *IsViewable* &&
-            $(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null) == *=* ]]; then
-            echo "$id"
-            return 0
-        fi
+        # Managed by the window manager: mapped and framed. A window manager
+        # may give the frame the window's title too (mutter 48 on X11).
+        for id in $(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null || true); do
+            if [[ $(xwininfo -id "$id" 2>/dev/null) == *IsViewable* &&
+                $(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null) == *=* ]]; then
+                echo "$id"
+                return 0
+            fi
+        done
         sleep 0.1
     done
     echo "no window titled '$title' appeared within ${seconds}s" >&2
