@@ -15,6 +15,12 @@ constexpr int32_t kKeyTimeTrustedMs = 2000;
 // anyone could hear or see that screen: it is the second of a double press.
 constexpr uint32_t kNewScreenSettleMs = 150;
 
+// The window system repeats a held key as a release and a press at the same
+// moment; a player's own release and press are never this close.
+constexpr int32_t kRepeatGapMs = 2;
+
+bool activatesSomething(Key key) { return key != Key::Tab && key != Key::BackTab; }
+
 // What a screen offers to be pressed or typed into; a spot is no command.
 bool isCommandOrField(Element e) { return specOf(e).focus != Focus::Spot; }
 
@@ -119,7 +125,27 @@ void TForm1::clickAtCentreOf(Element e) {
         run(&TForm1::FormClick);
 }
 
-bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt) {
+void TForm1::keyRelease(Key key, std::optional<uint32_t> releasedAt) {
+    lastRelease_[static_cast<size_t>(key)] = KeyRelease{releasedAt, host_.tickCount()};
+}
+
+// A repeat of a held key: marked so by the platform, or a press that follows
+// the same key's release within the window system's repeat gap, by the two
+// stamps where both have one, else by when they arrived.
+bool TForm1::repeatOfHeldKey(Key key, std::optional<uint32_t> pressedAt, bool markedRepeat) {
+    std::optional<KeyRelease>& release = lastRelease_[static_cast<size_t>(key)];
+    bool repeat = markedRepeat;
+    if (release) {
+        const uint32_t since = pressedAt && release->stamped ? *pressedAt - *release->stamped
+                                                             : host_.tickCount() - release->arrived;
+        repeat = repeat || static_cast<int32_t>(since) <= kRepeatGapMs;
+    }
+    release.reset();
+    return repeat;
+}
+
+bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt, bool markedRepeat) {
+    const bool repeat = activatesSomething(key) && repeatOfHeldKey(key, pressedAt, markedRepeat);
     switch (key) {
     case Key::Tab:
     case Key::BackTab: {
@@ -135,8 +161,13 @@ bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt) {
     case Key::Enter:
     case Key::Space:
         if (!focus_) return true;
-        if (isNativeControl(*focus_)) return false;
-        if (pressedBeforeFocusCame(pressedAt)) return true;
+        if (isNativeControl(*focus_)) {
+            const std::optional<Element> command = specOf(*focus_).enterPresses;
+            if (key != Key::Enter || !command) return false;
+            if (!repeat) activate(*command);
+            return true;
+        }
+        if (repeat || pressedBeforeFocusCame(pressedAt)) return true;
         if (specOf(*focus_).focus == Focus::Spot)
             clickAtCentreOf(*focus_);
         else
@@ -146,6 +177,7 @@ bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt) {
     case Key::Throw2:
     case Key::Throw3:
         if ((focus_ && isNativeControl(*focus_)) || !inPlay()) return false;
+        if (repeat) return true;
         if (const std::optional<Element> spot = throwTarget(key)) clickAtCentreOf(*spot);
         return true;
     }

@@ -53,8 +53,13 @@ public:
     // Keyboard: the focus moves over what is shown, in reading order, and
     // follows the screen as it changes. Returns false for a key that belongs
     // to the focused edit field or list box. `pressedAt`, on the clock of
-    // Host::tickCount, is when the key went down, where known.
-    bool keyPress(Key key, std::optional<uint32_t> pressedAt = std::nullopt);
+    // Host::tickCount, is when the key went down, where known. A held key
+    // presses once: a press the platform marks as its repeat, or one that
+    // comes as the window system's repeat does, right on the heels of the
+    // same key's release, presses nothing.
+    bool keyPress(Key key, std::optional<uint32_t> pressedAt = std::nullopt, bool markedRepeat = false);
+    // `releasedAt` as `pressedAt` above.
+    void keyRelease(Key key, std::optional<uint32_t> releasedAt = std::nullopt);
     std::optional<Element> focus() const { return focus_; }
     bool focusable(Element e) const;
     // The player put the caret into the edit field or the list box.
@@ -168,6 +173,7 @@ private:
     void clickAtCentreOf(Element e);
     bool inPlay() const;
     bool pressedBeforeFocusCame(std::optional<uint32_t> pressedAt) const;
+    bool repeatOfHeldKey(Key key, std::optional<uint32_t> pressedAt, bool markedRepeat);
     void requestNeededTicks();
 
     void playGame(const CharacterSpec& character);
@@ -193,6 +199,13 @@ private:
     std::optional<Element> focus_;
     uint32_t focusSince_ = 0;
     bool focusCameWithNewScreen_ = false;
+    // When each key was last released, by its own time where it has one and
+    // by the tick counter as it arrived; empty once a press has followed.
+    struct KeyRelease {
+        std::optional<uint32_t> stamped;
+        uint32_t arrived;
+    };
+    std::array<std::optional<KeyRelease>, kKeyCount> lastRelease_;
     std::bitset<kElementCount> focusableAtLastFlush_;
     Rect clientArea_;  // as the view last gave it
 };

@@ -51,6 +51,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +65,7 @@ private:
     void setUpNativeControlKeys();
     void showNativeControl(QWidget* control, bool visible);
     bool takeTab(QEvent* event);
+    bool takeGameKey(QEvent* event);
     void useKeyboard(bool used);
     void updateFocusRing();
     void paintFocusRing(QPainter& painter, const QRect& area);

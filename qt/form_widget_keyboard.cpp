@@ -42,6 +42,13 @@ std::optional<Key> gameKey(const QKeyEvent& event) {
     }
 }
 
+// The window system stamps a key with the moment it went down or up, on the
+// clock the game's tick counter reads; 0 means it does not know, as for a key
+// the toolkit hands on again after a screen reader has seen it.
+std::optional<uint32_t> stampOf(const QKeyEvent& event) {
+    return event.timestamp() ? std::optional(static_cast<uint32_t>(event.timestamp())) : std::nullopt;
+}
+
 bool isTab(const QEvent& event, bool& backwards) {
     if (event.type() != QEvent::KeyPress) return false;
     const auto& key = static_cast<const QKeyEvent&>(event);
@@ -68,10 +75,27 @@ bool FormWidget::takeTab(QEvent* event) {
     return true;
 }
 
+// The game hears every press and release of its keys, also those a native
+// control takes, to tell a held key from a new press; of the presses it
+// takes those it acts on, such as Enter in the name field.
+bool FormWidget::takeGameKey(QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+    const std::optional<Key> key = gameKey(keyEvent);
+    if (!key) return false;
+    if (event->type() == QEvent::KeyRelease) {
+        form_->keyRelease(*key, stampOf(keyEvent));
+        return false;
+    }
+    useKeyboard(true);
+    return form_->keyPress(*key, stampOf(keyEvent), keyEvent.isAutoRepeat());
+}
+
 bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
     const bool isEdit = watched == edit1_;
     if ((isEdit || watched == memo1_) && form_) {
         if (takeTab(event)) return true;
+        if (takeGameKey(event)) return true;
         if (event->type() == QEvent::MouseButtonPress) useKeyboard(false);
         if (event->type() == QEvent::FocusIn) form_->focusNativeControl(isEdit ? Element::Edit1 : Element::Memo1);
     }
@@ -91,15 +115,13 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
         QCoreApplication::sendEvent(control, event);
         return;
     }
-    // A held key repeats, but a player pressing once means one press.
     const std::optional<Key> key = gameKey(*event);
-    if (key && event->isAutoRepeat()) return;
-    // The window system stamps a key with the moment it was pressed, on the
-    // clock the game's tick counter reads; 0 means it does not know, as for
-    // a key the toolkit hands on again after a screen reader has seen it.
-    const std::optional<uint32_t> pressedAt =
-        event->timestamp() ? std::optional(static_cast<uint32_t>(event->timestamp())) : std::nullopt;
-    if (!key || !form_->keyPress(*key, pressedAt)) QWidget::keyPressEvent(event);
+    if (!key || !form_->keyPress(*key, stampOf(*event), event->isAutoRepeat())) QWidget::keyPressEvent(event);
+}
+
+void FormWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (const std::optional<Key> key = gameKey(*event); key && form_) form_->keyRelease(*key, stampOf(*event));
+    QWidget::keyReleaseEvent(event);
 }
 
 // Only the toolkit's own moves reach here, when the control that had the

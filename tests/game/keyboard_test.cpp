@@ -174,7 +174,7 @@ TEST(Keyboard, theNameFieldAndTheListKeepTheirKeysAndTabLeavesThem) {
     showResultScreenAt(host, 5);
     host.runUntil(10);
     ASSERT_EQ(form.focus(), E::Edit1);
-    EXPECT_FALSE(form.keyPress(Key::Enter)) << "Enter belongs to the field";
+    EXPECT_FALSE(form.keyPress(Key::Space)) << "spaces are typed into the field";
     EXPECT_FALSE(form.keyPress(Key::Throw1)) << "digits are typed into the field";
     EXPECT_TRUE(form.keyPress(Key::Tab));
     EXPECT_EQ(form.focus(), E::Label10);
@@ -307,5 +307,108 @@ TEST(LatePress, aPressQueuedBeforeItsElementWasHiddenOrDisabledDoesNothing) {
         EXPECT_EQ(form.counters.Snowballs, 100) << c.what;
         EXPECT_FALSE(form.timerEnabled(TimerId::Timer2)) << c.what;
         EXPECT_FALSE(host.endRequested()) << c.what;
+    }
+}
+
+// Type your name and press Enter: Enter in the name field is SAVE SCORE, and
+// saves one line however often it comes; in the list box it stays the list's.
+TEST(NameFieldEnter, savesOneLineHoweverOftenPressed) {
+    struct Case {
+        const char* what;
+        std::function<void(VirtualHost&, uint64_t)> press;
+    };
+    const Case cases[] = {
+        {"Enter once", [](VirtualHost& host, uint64_t t) { host.keyAt(t, Key::Enter); }},
+        {"Enter twice within one dispatch",
+         [](VirtualHost& host, uint64_t t) { host.keyAt(t, Key::Enter), host.keyAt(t, Key::Enter); }},
+        {"Enter, released, and Enter again 12 ms later, both passed on 30 ms late by a screen reader",
+         [](VirtualHost& host, uint64_t t) {
+             host.keyAt(t + 30, Key::Enter, t), host.keyReleaseAt(t + 35, Key::Enter),
+                 host.keyAt(t + 60, Key::Enter, t + 12);
+         }},
+        {"Enter held for 3 s as the window system repeats it",
+         [](VirtualHost& host, uint64_t t) { host.holdKeyAt(t, Key::Enter, 3000, {}); }},
+        {"Enter and SAVE SCORE clicked in the same dispatch",
+         [](VirtualHost& host, uint64_t t) { host.keyAt(t, Key::Enter), host.clickAt(t, E::Label10); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        VirtualHost host;
+        TForm1& form = host.form();
+        host.useScoreFile(dir.write("save.txt", ""));
+        showResultScreenAt(host, 5, 40);
+        host.at(10, [&form] { form.setEdit1TextFromPlayer("Annett"); });
+        c.press(host, 20);
+        host.runUntil(4000);
+        EXPECT_EQ(dir.read("save.txt"), "Annet   40\r\n") << c.what;
+        EXPECT_TRUE(form.visible(E::Memo1)) << c.what;
+        EXPECT_FALSE(form.visible(E::Label14)) << c.what << ": nothing went on to REPLAY!";
+    }
+}
+
+// A held key presses once. The window system repeats a held key as a release
+// and a press with the same stamp, which the toolkit marks as a repeat only
+// at times; through a screen reader neither carries a stamp. Held on
+// HIGHSCORES for 3 s, Return opens the high-score view and nothing further;
+// the player's own next press, however quick, presses again.
+TEST(HeldKey, aHeldReturnOnHighscoresOpensTheTableAndNothingFurther) {
+    using Repeat = VirtualHost::Repeat;
+    struct Case {
+        const char* what;
+        Repeat repeat;
+    };
+    const Case cases[] = {
+        {"repeats stamped, not marked", {}},
+        {"repeats stamped and marked", {.marked = true}},
+        {"repeats unstamped, release and press in one dispatch", {.stamped = false}},
+        {"repeats unstamped, the press 2 ms after the release", {.stamped = false, .gapMs = 2}},
+        {"fast repeat, short delay", {.delayMs = 200, .intervalMs = 20}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        VirtualHost host;
+        TForm1& form = host.form();
+        host.useScoreFile(dir.write("save.txt", "Bob   120\r\n"));
+        host.keyAt(5, Key::Tab);
+        host.keyAt(6, Key::Tab);
+        host.holdKeyAt(20, Key::Enter, 3000, c.repeat);
+        host.runUntil(3100);
+        EXPECT_EQ(visibleSet(form), kHighScoreView) << c.what;
+        EXPECT_EQ(form.focus(), E::Label8) << c.what << ": the table's view starts on START!, unpressed";
+
+        // A release, then a real press 30 ms later: the next press.
+        host.keyAt(3050, Key::Enter);
+        host.runUntil(3100);
+        EXPECT_TRUE(form.visible(E::Label14)) << c.what << ": a new press after the release pressed START!";
+    }
+}
+
+// Held Return, or a held number key, through a whole game scores what one
+// press at the same moment scores.
+TEST(HeldKey, aKeyHeldThroughAGameScoresWhatOnePressWould) {
+    struct Case {
+        const char* what;
+        Key key;
+        int hippie;  // held from 300 ms after this hippie came up
+        int32_t score;
+    };
+    const Case cases[] = {
+        {"Return from the first hippie on", Key::Enter, 0, 10},
+        {"Return from the twelfth hippie on", Key::Enter, 11, 20},
+        {"the lower left spot's key from the first hippie on, which is there", Key::Throw1, 0, 10},
+    };
+    for (const Case& c : cases) {
+        VirtualHost held;
+        VirtualHost once;
+        const uint64_t gameStart = startGameByKeys(held);
+        startGameByKeys(once);
+        const uint64_t t = showStart(true, gameStart, c.hippie) + 300;
+        const uint64_t gameEnd = gameStart + kGameLengthCp;
+        held.holdKeyAt(t, c.key, gameEnd - t, {});
+        once.keyAt(t, c.key);
+        held.runUntilIdle();
+        once.runUntilIdle();
+        EXPECT_EQ(outcome(held), outcome(once)) << c.what;
+        EXPECT_EQ(held.form().counters.Score, c.score) << c.what << ": the one hippie up at the press";
     }
 }

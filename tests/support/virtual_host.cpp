@@ -37,6 +37,19 @@ void VirtualHost::keyAt(uint64_t ms, Key key, std::optional<uint64_t> pressedAt)
     schedule({ms, Kind::KeyPress, 0, 0, {}, key, pressedAt.value_or(ms)});
 }
 void VirtualHost::untimedKeyAt(uint64_t ms, Key key) { schedule({ms, Kind::KeyPress, 0, 0, {}, key, std::nullopt}); }
+void VirtualHost::keyReleaseAt(uint64_t ms, Key key, bool stamped) {
+    schedule({ms, Kind::KeyRelease, 0, 0, {}, key, stamped ? std::optional(ms) : std::nullopt});
+}
+
+void VirtualHost::holdKeyAt(uint64_t ms, Key key, uint64_t heldMs, Repeat repeat) {
+    const auto stamp = [&repeat](uint64_t at) { return repeat.stamped ? std::optional(at) : std::nullopt; };
+    schedule({ms, Kind::KeyPress, 0, 0, {}, key, stamp(ms)});
+    for (uint64_t at = ms + repeat.delayMs; at + repeat.gapMs < ms + heldMs; at += repeat.intervalMs) {
+        keyReleaseAt(at, key, repeat.stamped);
+        schedule({at + repeat.gapMs, Kind::KeyPress, 0, 0, {}, key, stamp(at), repeat.marked});
+    }
+    keyReleaseAt(ms + heldMs, key, repeat.stamped);
+}
 void VirtualHost::at(uint64_t ms, std::function<void()> probe) { schedule({ms, Kind::Probe, 0, 0, std::move(probe)}); }
 
 void VirtualHost::clickAt(uint64_t ms, Element e) {
@@ -53,7 +66,12 @@ void VirtualHost::deliver(const Scheduled& event) {
     case Kind::Probe: event.probe(); break;
     case Kind::KeyPress:
         form_->keyPress(event.key, event.pressedAt ? std::optional(static_cast<uint32_t>(startTick_ + *event.pressedAt))
-                                                   : std::nullopt);
+                                                   : std::nullopt,
+                        event.markedRepeat);
+        break;
+    case Kind::KeyRelease:
+        form_->keyRelease(event.key, event.pressedAt ? std::optional(static_cast<uint32_t>(startTick_ + *event.pressedAt))
+                                                     : std::nullopt);
         break;
     }
 }

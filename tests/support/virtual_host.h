@@ -51,6 +51,18 @@ public:
     void keyAt(uint64_t ms, Key key, std::optional<uint64_t> pressedAt = std::nullopt);
     // A key that carries no time of its own, as a screen reader hands it on.
     void untimedKeyAt(uint64_t ms, Key key);
+    void keyReleaseAt(uint64_t ms, Key key, bool stamped = true);
+    // How the window system sends a key held from `ms` for `heldMs`.
+    struct Repeat {
+        uint64_t delayMs = 660;     // before the first repeat
+        uint64_t intervalMs = 40;   // between repeats
+        bool marked = false;        // the platform marks each repeated press
+        bool stamped = true;        // each key carries its time; else untimed
+        uint64_t gapMs = 0;         // from each repeat's release to its press
+    };
+    // A key held down: its press, then the repeats as a release and a press
+    // each, then its release.
+    void holdKeyAt(uint64_t ms, Key key, uint64_t heldMs, Repeat repeat);
     // Runs `probe` as an event of its own at `ms`, as input would be.
     void at(uint64_t ms, std::function<void()> probe);
 
@@ -95,7 +107,7 @@ public:
     void readTable(Trekordmatrix& rekords, TableLines& lines) override { scores_->readTable(rekords, lines); }
 
 private:
-    enum class Kind { Press, DoubleClickPress, Release, EndRequest, Probe, KeyPress };
+    enum class Kind { Press, DoubleClickPress, Release, EndRequest, Probe, KeyPress, KeyRelease };
     struct Scheduled {
         uint64_t at;
         Kind kind;
@@ -103,7 +115,8 @@ private:
         int y = 0;
         std::function<void()> probe;
         Key key = Key::Enter;
-        std::optional<uint64_t> pressedAt = std::nullopt;
+        std::optional<uint64_t> pressedAt = std::nullopt;  // or released
+        bool markedRepeat = false;
     };
     // A switched-on timer keeps its rhythm whether or not a tick is asked
     // for, so that an asked-for tick comes when a timer ticking all along
