@@ -35,6 +35,12 @@ bool paintedAndShown(const ElementSpec& row) {
     return row.access.role != AccessRole::Decoration && row.access.role != AccessRole::Field;
 }
 
+// Whether a reader is shown the element now: what the window draws. A spot
+// is there only while its hippie is up, when it can be hit.
+bool shownToReader(const TForm1& model, Element element) {
+    return model.visible(element) && (specOf(element).kind != ElementKind::HitZone || model.enabled(element));
+}
+
 QString labelName(const std::string& text) {
     return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
@@ -111,7 +117,7 @@ public:
             s.invalid = true;
             return s;
         }
-        s.invisible = !model->visible(element_) || !widget_->isVisible();
+        s.invisible = !shownToReader(*model, element_) || !widget_->isVisible();
         s.disabled = !model->enabled(element_);
         s.focusable = model->focusable(element_);
         s.focused = model->focus() == element_;
@@ -184,7 +190,7 @@ private:
     Announced current() const {
         const TForm1* model = form();
         if (!model) return {};
-        return {model->visible(element_), model->enabled(element_), text(QAccessible::Name)};
+        return {shownToReader(*model, element_), model->enabled(element_), text(QAccessible::Name)};
     }
 
     Element element_;
