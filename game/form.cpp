@@ -114,6 +114,12 @@ void TForm1::flushRepaints() {
         view_.drawnStateChanged(static_cast<int>(i));
     }
     followScreen();
+    if (notice_) view_.notify(*std::exchange(notice_, std::nullopt));
+}
+
+void TForm1::say(std::string sentence) {
+    notice_ = std::move(sentence);
+    view_.scheduleFlush();
 }
 
 void TForm1::setVisible(Element e, bool visible) {

@@ -65,6 +65,10 @@ public:
     // The player put the caret into the edit field or the list box.
     void focusNativeControl(Element e);
 
+    // The player asked to close the window: the end is requested, and takes
+    // effect once a game under way is over, which a reader is told once.
+    void requestClose();
+
     // Forgets a press that has not been released yet.
     void cancelMouseCapture() { hold_.reset(); }
     // The view's client area, where a release on the bare window throws.
@@ -175,6 +179,7 @@ private:
     bool pressedBeforeFocusCame(std::optional<uint32_t> pressedAt) const;
     bool repeatOfHeldKey(Key key, std::optional<uint32_t> pressedAt, bool markedRepeat);
     void requestNeededTicks();
+    void say(std::string sentence);
 
     void playGame(const CharacterSpec& character);
     void leadIn(const CharacterSpec& character, bool switchToRoundThreeRefresh);
@@ -196,6 +201,11 @@ private:
     ListBoxLines memo1_;
     std::optional<Hold> hold_;
     bool saveInFlight_ = false;
+    bool gameUnderWay_ = false;
+    bool closeNoticeGiven_ = false;
+    // A sentence for the view to hand on once the screen shows the change
+    // it speaks of, after the focus has gone where the change leads.
+    std::optional<std::string> notice_;
     std::optional<Element> focus_;
     uint32_t focusSince_ = 0;
     bool focusCameWithNewScreen_ = false;

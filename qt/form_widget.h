@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,7 @@ public:
     void nativeControlChanged(int elementIndex) override;
     void drawnStateChanged(int elementIndex) override;
     void focusChanged() override;
+    void notify(const std::string& sentence) override;
 
 protected:
     bool event(QEvent* event) override;

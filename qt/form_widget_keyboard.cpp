@@ -124,6 +124,8 @@ void FormWidget::keyReleaseEvent(QKeyEvent* event) {
     QWidget::keyReleaseEvent(event);
 }
 
+void FormWidget::notify(const std::string& sentence) { announceSentence(*this, QString::fromStdString(sentence)); }
+
 // Only the toolkit's own moves reach here, when the control that had the
 // keys is hidden: they come back to the window; Tab is taken before.
 bool FormWidget::focusNextPrevChild(bool) {

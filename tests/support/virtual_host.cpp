@@ -32,7 +32,7 @@ void VirtualHost::schedule(Scheduled event) {
 void VirtualHost::pressAt(uint64_t ms, int x, int y) { schedule({ms, Kind::Press, x, y, {}}); }
 void VirtualHost::doubleClickPressAt(uint64_t ms, int x, int y) { schedule({ms, Kind::DoubleClickPress, x, y, {}}); }
 void VirtualHost::releaseAt(uint64_t ms, int x, int y) { schedule({ms, Kind::Release, x, y, {}}); }
-void VirtualHost::closeAt(uint64_t ms) { schedule({ms, Kind::EndRequest, 0, 0, {}}); }
+void VirtualHost::closeAt(uint64_t ms) { schedule({ms, Kind::Close, 0, 0, {}}); }
 void VirtualHost::keyAt(uint64_t ms, Key key, std::optional<uint64_t> pressedAt) {
     schedule({ms, Kind::KeyPress, 0, 0, {}, key, pressedAt.value_or(ms)});
 }
@@ -62,6 +62,7 @@ void VirtualHost::deliver(const Scheduled& event) {
     case Kind::Press: form_->mousePress(event.x, event.y); break;
     case Kind::DoubleClickPress: form_->mouseDoubleClickPress(event.x, event.y); break;
     case Kind::Release: form_->mouseRelease(event.x, event.y); break;
+    case Kind::Close: form_->requestClose(); break;
     case Kind::EndRequest: endRequested_ = true; break;
     case Kind::Probe: event.probe(); break;
     case Kind::KeyPress:

@@ -80,6 +80,8 @@ public:
     std::vector<Element> drawnChanges;
     // Where the focus went, with the millisecond it went there; empty: nowhere.
     std::vector<std::pair<uint64_t, std::optional<Element>>> focusMoves;
+    // Sentences handed to assistive technology, with the millisecond.
+    std::vector<std::pair<uint64_t, std::string>> notices;
     int dispatchCount = 0;
     // Ticks handed to the window's timers.
     int timerDeliveries = 0;
@@ -102,12 +104,13 @@ public:
     void nativeControlChanged(int) override {}
     void drawnStateChanged(int elementIndex) override { drawnChanges.push_back(static_cast<Element>(elementIndex)); }
     void focusChanged() override { focusMoves.emplace_back(now_, form_->focus()); }
+    void notify(const std::string& sentence) override { notices.emplace_back(now_, sentence); }
 
     void append(std::string_view playerName, int32_t score) override { scores_->append(playerName, score); }
     void readTable(Trekordmatrix& rekords, TableLines& lines) override { scores_->readTable(rekords, lines); }
 
 private:
-    enum class Kind { Press, DoubleClickPress, Release, EndRequest, Probe, KeyPress, KeyRelease };
+    enum class Kind { Press, DoubleClickPress, Release, Close, EndRequest, Probe, KeyPress, KeyRelease };
     struct Scheduled {
         uint64_t at;
         Kind kind;
