@@ -6,6 +6,7 @@
 #include "base/score_file.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -33,51 +34,58 @@ size_t countLines(ScoreFile& file) {
     return count;
 }
 
+// A row as the ordering needs it, in a few bytes: the table's lines are made
+// from these in score order, one after another.
 struct RankedRow {
     int32_t score;
-    size_t row;
+    uint32_t row;
+    RowText name;
 };
 
 std::vector<RankedRow> readRows(ScoreFile& file, size_t lineCount, Trekordmatrix& rekords) {
     rekords.resize(lineCount);
-    for (Trekorde& row : rekords) row.resize(2);
     std::vector<RankedRow> ranking;
     ranking.reserve(lineCount);
     for (size_t i = 0; i < lineCount; ++i) {
         ScoreRecord record = file.readRecord();
-        rekords[i][0] = std::move(record.nameField);
+        rekords[i][0] = record.nameField;
         rekords[i][1] = numberText(record.score);
-        ranking.push_back({record.score, i});
+        ranking.push_back({record.score, static_cast<uint32_t>(i), rekords[i][0]});
     }
     return ranking;
 }
 
-std::vector<std::string> scoreTextsInFileOrder(const Trekordmatrix& rekords) {
-    std::vector<std::string> texts;
-    texts.reserve(rekords.size());
-    for (const Trekorde& row : rekords) texts.push_back(row[1]);
+LineStore scoreTextsInFileOrder(const Trekordmatrix& rekords) {
+    LineStore texts;
+    for (const Trekorde& row : rekords) texts.pushBack(row[1]);
     return texts;
 }
 
 // Best score first, equal scores in file order. Each listed score uses up its
 // row's score text.
-std::vector<std::string> tableLines(Trekordmatrix& rekords, std::vector<RankedRow> ranking) {
-    // Lines are made in file order and only then put in score order: walking
-    // the rows in score order would jump through memory once per row.
-    std::vector<std::string> linesInFileOrder;
-    linesInFileOrder.reserve(rekords.size());
-    for (Trekorde& row : rekords)
-        linesInFileOrder.push_back(latin1ToUtf8(row[0]) + "  -  " + std::exchange(row[1], std::string()));
-
-    std::stable_sort(ranking.begin(), ranking.end(),
-                     [](const RankedRow& a, const RankedRow& b) { return a.score > b.score; });
-    std::vector<std::string> lines;
-    lines.reserve(ranking.size());
-    for (const RankedRow& ranked : ranking) lines.push_back(std::move(linesInFileOrder[ranked.row]));
+LineStore tableLines(Trekordmatrix& rekords, std::vector<RankedRow> ranking) {
+    std::sort(ranking.begin(), ranking.end(), [](const RankedRow& a, const RankedRow& b) {
+        return a.score != b.score ? a.score > b.score : a.row < b.row;
+    });
+    LineStore lines;
+    std::string line;
+    for (const RankedRow& ranked : ranking) {
+        line = latin1ToUtf8(ranked.name);
+        line += "  -  ";
+        line += numberText(ranked.score);
+        lines.pushBack(line);
+    }
+    for (Trekorde& row : rekords) row[1].clear();
     return lines;
 }
 
 }  // namespace
+
+RowText::RowText(std::string_view text) {
+    if (text.size() > kCapacity) throw std::length_error("a table row's text is longer than it can be");
+    std::copy(text.begin(), text.end(), bytes_.begin());
+    size_ = static_cast<uint8_t>(text.size());
+}
 
 std::string playerNameFromEditText(std::string_view editTextUtf8) {
     return latin1FromUtf8(editTextUtf8, kMaxPlayerName);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/line_store.h"
 #include "base/score_file.h"
 
 // Where a table build puts its lines: the list box, as far as the table
@@ -14,14 +16,44 @@ class TableLines {
 public:
     virtual ~TableLines() = default;
 
-    // Appends `firstLines.size()` empty lines, then overwrites lines 0..n-1
+    // Appends `firstLines.count()` empty lines, then overwrites lines 0..n-1
     // with `firstLines`, as one change.
-    virtual void appendBlanksAndOverwrite(std::vector<std::string> firstLines) = 0;
+    virtual void appendBlanksAndOverwrite(LineStore firstLines) = 0;
+};
+
+// A text of a table row kept in place, at most kCapacity bytes: the longest
+// score text, "-2147483648", and more than a name field. A table of millions
+// of rows then costs no allocation per row.
+class RowText {
+public:
+    static constexpr size_t kCapacity = 11;
+
+    RowText() = default;
+    RowText(std::string_view text);  // NOLINT: a row text stands for a string
+    RowText(const char* text) : RowText(std::string_view(text)) {}
+    RowText(const std::string& text) : RowText(std::string_view(text)) {}
+
+    operator std::string_view() const { return {bytes_.data(), size_}; }
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+
+    friend bool operator==(const RowText& a, std::string_view b) { return std::string_view(a) == b; }
+
+private:
+    std::array<char, kCapacity> bytes_{};
+    uint8_t size_ = 0;
 };
 
 // One row of the high-score table: element 0 the name field as read from the
 // score file (Latin-1 bytes, trailing spaces kept), element 1 the score text.
-using Trekorde = std::vector<std::string>;
+struct Trekorde {
+    RowText& operator[](size_t index) { return texts.at(index); }
+    const RowText& operator[](size_t index) const { return texts.at(index); }
+    bool operator==(const Trekorde&) const = default;
+
+    std::array<RowText, 2> texts;
+};
 using Trekordmatrix = std::vector<Trekorde>;
 
 // What the high-score commands keep between clicks.

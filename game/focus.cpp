@@ -34,6 +34,10 @@ std::optional<Element> throwTarget(Key key) {
 }  // namespace
 
 void TForm1::activate(Element e) {
+    if (tableBuildRunning_) {
+        heldActivations_.push_back(e);
+        return;
+    }
     if (!visible(e) || !enabled(e)) return;
     run(specOf(e).click);
 }

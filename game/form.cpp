@@ -45,6 +45,17 @@ void TForm1::run(Handler handler) {
     if (!handler) return;
     runReportingFailures([this, handler] { (this->*handler)(); });
     runReportingFailures([this] { requestNeededTicks(); });
+    runHeldActivations();
+}
+
+// Presses that came while the table was built, other than as input events,
+// take effect once it is shown, as the held clicks and keys do.
+void TForm1::runHeldActivations() {
+    while (!tableBuildRunning_ && !heldActivations_.empty()) {
+        const Element held = heldActivations_.front();
+        heldActivations_.erase(heldActivations_.begin());
+        activate(held);
+    }
 }
 
 void TForm1::Delay(int32_t durationMs) {

@@ -190,6 +190,8 @@ private:
     void hit(const SpotSpec& spot);
     void throwSnowball();
     void refreshScoreAndSnowballs();
+    void buildTableAside();
+    void runHeldActivations();
 
     Host& host_;
     FormView& view_;
@@ -206,6 +208,10 @@ private:
     // A sentence for the view to hand on once the screen shows the change
     // it speaks of, after the focus has gone where the change leads.
     std::optional<std::string> notice_;
+    // While the table is built aside, presses that reach the game other than
+    // as input events wait here, as held input does.
+    bool tableBuildRunning_ = false;
+    std::vector<Element> heldActivations_;
     std::optional<Element> focus_;
     uint32_t focusSince_ = 0;
     bool focusCameWithNewScreen_ = false;

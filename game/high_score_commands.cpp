@@ -2,15 +2,17 @@
 #include "base/high_scores.h"
 #include "game/rank_sentence.h"
 #include "game/score_store.h"
+#include "game/work_aside.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
 
 namespace {
 
-// The window keeps dispatching while a save takes its time; a press of SAVE
-// SCORE in that time must not save a second line.
+// The window keeps dispatching while a save takes its time or the table is
+// built; a press of SAVE SCORE in that time must not save a second line.
 class SaveInFlight {
 public:
     explicit SaveInFlight(bool& flag) : flag_(flag) { flag_ = true; }
@@ -22,6 +24,13 @@ private:
     bool& flag_;
 };
 
+// What a table build leaves for the list box, kept until the build is over.
+class LinesForLater : public TableLines {
+public:
+    void appendBlanksAndOverwrite(LineStore firstLines) override { lines = std::move(firstLines); }
+    std::optional<LineStore> lines;
+};
+
 }  // namespace
 
 void TForm1::Label10Click() {
@@ -29,7 +38,7 @@ void TForm1::Label10Click() {
     const SaveInFlight inFlight(saveInFlight_);
     highScores.PlayerName = playerNameFromEditText(edit1Text());
     scores_.append(highScores.PlayerName, counters.Score);
-    scores_.readTable(highScores.Rekords, memo1());
+    buildTableAside();
     if (std::optional<std::string> rank = rankSentence(memo1(), static_cast<int>(highScores.Rekords.size()),
                                                        highScores.PlayerName, counters.Score))
         say(std::move(*rank));
@@ -40,11 +49,46 @@ void TForm1::Label10Click() {
     hide(Element::Label4);
 }
 
+// The title and the story go as the table comes, or as its failure is
+// reported: the window, which repaints while the table is built, shows them
+// until then.
 void TForm1::Label15Click() {
+    try {
+        buildTableAside();
+    } catch (...) {
+        hide(Element::Label5);
+        hide(Element::Label3);
+        throw;
+    }
     hide(Element::Label5);
     hide(Element::Label3);
-    scores_.readTable(highScores.Rekords, memo1());
     show(Element::Memo1);
     show(Element::Label13);
     hide(Element::Label4);
+}
+
+// A file of millions of lines takes seconds to read and order; the window
+// goes on repainting and taking the close request meanwhile, and the player
+// sees the list only as the build leaves it. Rekords and the new lines belong
+// to the build until it is over; nothing else reads them.
+void TForm1::buildTableAside() {
+    LinesForLater built;
+    Trekordmatrix rekords = std::move(highScores.Rekords);
+    std::exception_ptr failure;
+    tableBuildRunning_ = true;
+    try {
+        runAsideHoldingInput(host_, [&] {
+            try {
+                scores_.readTable(rekords, built);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    tableBuildRunning_ = false;
+    highScores.Rekords = std::move(rekords);
+    if (built.lines) memo1_.appendBlanksAndOverwrite(std::move(*built.lines));
+    if (failure) std::rethrow_exception(failure);
 }

@@ -33,6 +33,11 @@ public:
     // returns. What waits for the save helper to end waits with this.
     virtual void waitForReadable(int descriptor) = 0;
 
+    // Sleeps until `descriptor` has something to read. Meanwhile it hands
+    // waiting events to their handlers, except the player's presses, releases
+    // and keys: they wait, in order, for the next dispatch after it.
+    virtual void waitForReadableHoldingInput(int descriptor) = 0;
+
     // The system timers behind the window's timers keep the rhythm of a timer
     // ticking every interval, but deliver a tick, as TForm1::timerTick, only
     // when one was asked for; until then they wake nothing. Switching one on

@@ -25,7 +25,7 @@ std::optional<std::string> rankSentence(const ListBoxLines& list, int rows, std:
                                         int32_t score) {
     const std::string line = tableLineOfSavedScore(playerName, score);
     for (int i = 0; i < rows && i < list.count(); ++i)
-        if (list.line(i) == line)
+        if (list.store().line(static_cast<size_t>(i)) == line)
             return "Your score " + numberText(score) + " is " + ordinal(i + 1) + " of " + numberText(rows) + ".";
     return std::nullopt;
 }

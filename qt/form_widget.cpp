@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -18,6 +17,8 @@
 #include "base/failure.h"
 #include "game/form.h"
 #include "qt/form_accessibility.h"
+#include "qt/list_box_accessibility.h"
+#include "qt/list_box_view.h"
 #include "qt/pictures.h"
 #include "qt/window_pixels.h"
 #include "qt/window_placement.h"
@@ -64,6 +65,7 @@ QFont labelFont(int characterHeight, bool bold) {
 
 FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures), host_(host) {
     installFormAccessibility();
+    installListBoxAccessibility();
     setWindowTitle(QStringLiteral("Frostvale : Flurrybash"));
     placeAsDesigned(*this);
     setCursor(Qt::CrossCursor);
@@ -88,15 +90,10 @@ void FormWidget::createNativeControls() {
     setFieldColours(edit1_);
     edit1_->setAccessibleName(QString::fromLatin1(specOf(Element::Edit1).access.name));
 
-    memo1_ = new QPlainTextEdit(this);
+    memo1_ = new ListBoxView(this);
     memo1_->hide();
     memo1_->setFont(fieldFont);
     memo1_->setGeometry(toQRect(specOf(Element::Memo1).rect));
-    memo1_->setFrameStyle(QFrame::NoFrame);
-    memo1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo1_->document()->setDocumentMargin(2);
     setFieldColours(memo1_);
     memo1_->setAccessibleName(QString::fromLatin1(specOf(Element::Memo1).access.name));
     setTabOrder(edit1_, memo1_);
@@ -105,8 +102,8 @@ void FormWidget::createNativeControls() {
     connect(edit1_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (form_) form_->setEdit1TextFromPlayer(text.toStdString());
     });
-    connect(memo1_, &QPlainTextEdit::textChanged, this, [this] { syncListBoxFromPlayer(); });
     if (!form_) return;
+    memo1_->setLines(&form_->memo1());
     edit1_->setText(QString::fromStdString(form_->edit1Text()));
     nativeControlChanged(static_cast<int>(Element::Edit1));
     nativeControlChanged(static_cast<int>(Element::Memo1));
@@ -128,22 +125,16 @@ void FormWidget::showEvent(QShowEvent* event) {
 
 // Whatever assistive technology asks while the window is torn down finds no
 // model behind it.
-FormWidget::~FormWidget() { form_ = nullptr; }
+FormWidget::~FormWidget() {
+    form_ = nullptr;
+    if (memo1_) memo1_->setLines(nullptr);
+}
 
 void FormWidget::attach(TForm1& form) {
     form_ = &form;
     form.setClientSize(width(), height());
     if (edit1_) edit1_->setText(QString::fromStdString(form.edit1Text()));
-}
-
-void FormWidget::syncListBoxFromPlayer() {
-    if (syncingListBox_ || !form_) return;
-    std::vector<std::string> lines;
-    const QStringList texts = memo1_->toPlainText().split(QLatin1Char('\n'));
-    lines.reserve(static_cast<size_t>(texts.size()));
-    for (const QString& text : texts) lines.push_back(text.toStdString());
-    if (lines.size() == 1 && lines.front().empty()) lines.clear();
-    form_->memo1().setFromPlayer(std::move(lines));
+    if (memo1_) memo1_->setLines(&form.memo1());
 }
 
 int FormWidget::textWidth(const LabelStyle& style, std::string_view line) {
@@ -171,16 +162,7 @@ void FormWidget::nativeControlChanged(int elementIndex) {
         showNativeControl(edit1_, form_->visible(element));
         return;
     }
-    const std::vector<std::string>& lines = form_->memo1().lines();
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines) texts.push_back(QString::fromStdString(line));
-    const QString joined = texts.join(QLatin1Char('\n'));
-    if (memo1_->toPlainText() != joined) {
-        syncingListBox_ = true;
-        memo1_->setPlainText(joined);
-        syncingListBox_ = false;
-    }
+    memo1_->linesChanged();
     showNativeControl(memo1_, form_->visible(element));
 }
 

@@ -11,7 +11,7 @@
 #include "game/host.h"
 
 class QLineEdit;
-class QPlainTextEdit;
+class ListBoxView;
 class PictureStore;
 class QPainter;
 class TForm1;
@@ -61,7 +61,6 @@ protected:
 private:
     void paintElement(QPainter& painter, const ElementSpec& row, const QRect& box);
     void reportPaintFailure(std::exception_ptr failure);
-    void syncListBoxFromPlayer();
     void createNativeControls();
     void firstFrameShown();
     void setUpNativeControlKeys();
@@ -77,9 +76,8 @@ private:
     Host& host_;
     TForm1* form_ = nullptr;
     QLineEdit* edit1_ = nullptr;
-    QPlainTextEdit* memo1_ = nullptr;
+    ListBoxView* memo1_ = nullptr;
     bool flushPosted_ = false;
-    bool syncingListBox_ = false;
     bool paintFailurePending_ = false;
     bool keyboardUsed_ = false;
     bool firstFramePainted_ = false;

@@ -9,12 +9,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 
 #include "game/form.h"
 #include "qt/atspi_visible_state.h"
 #include "qt/form_accessibility.h"
 #include "qt/form_widget.h"
+#include "qt/list_box_view.h"
 
 namespace {
 
@@ -62,7 +62,6 @@ bool isTab(const QEvent& event, bool& backwards) {
 // The window itself takes the keys while no native control has them; a
 // mouse press does not take the caret out of the edit field, as before.
 void FormWidget::setUpNativeControlKeys() {
-    memo1_->setTabChangesFocus(true);
     edit1_->installEventFilter(this);
     memo1_->installEventFilter(this);
 }

@@ -108,6 +108,19 @@ void Shell::waitForReadable(int descriptor) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// The window system keeps the presses, releases and keys it holds back, and
+// hands them on, in order, at the next dispatch that takes input.
+void Shell::waitForReadableHoldingInput(int descriptor) {
+    QSocketNotifier readable(static_cast<qintptr>(descriptor), QSocketNotifier::Read);
+    bool ready = false;
+    connect(&readable, &QSocketNotifier::activated, &readable, [&] {
+        ready = true;
+        readable.setEnabled(false);
+    });
+    while (!ready)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+}
+
 void Shell::startTimer(int timerIndex, int intervalMs) {
     stopTimer(timerIndex);
     WindowTimer& timer = windowTimers_.at(static_cast<size_t>(timerIndex));

@@ -43,6 +43,7 @@ public:
     void dispatchPendingEvents() override;
     void waitForEvents(uint32_t deadline) override;
     void waitForReadable(int descriptor) override;
+    void waitForReadableHoldingInput(int descriptor) override;
     void startTimer(int timerIndex, int intervalMs) override;
     void requestTick(int timerIndex) override;
     void stopTimer(int timerIndex) override;

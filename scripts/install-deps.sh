@@ -7,6 +7,7 @@ set -euo pipefail
 play_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-comic-neue qt6-wayland)
 package_packages=(build-essential debhelper devscripts lintian fakeroot git libjpeg-dev)
 test_packages=("${play_packages[@]}" "${package_packages[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
+    libxdamage-dev libxtst-dev
     xvfb xauth xdotool xclip imagemagick openbox x11-utils desktop-file-utils appstream man-db
     at-spi2-core python3-gi gir1.2-atspi-2.0 dbus autopkgtest x11-apps weston orca speech-dispatcher
     speech-dispatcher-espeak-ng python3-pyatspi)

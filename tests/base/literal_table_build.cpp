@@ -45,7 +45,7 @@ void namePass(Trekordmatrix& rekords, ListBoxLines& memo, int32_t n) {
         for (int32_t b = 0; b < n; ++b) {
             Trekorde& row = rekords[static_cast<size_t>(b)];
             if (memo.line(a) == row[1]) {
-                memo.replace(a, latin1ToUtf8(row[0]) + "  -  " + row[1]);
+                memo.replace(a, latin1ToUtf8(row[0]) + "  -  " + std::string(row[1]));
                 row[1].clear();
             }
         }
@@ -62,14 +62,13 @@ void literalBuildTable(const std::string& path, Trekordmatrix& rekords, ListBoxL
     file.openForReading(path);
 
     rekords.resize(static_cast<size_t>(n));
-    for (Trekorde& row : rekords) row.resize(2);
     for (int32_t i = 0; i < n; ++i) {
         const ScoreRecord record = file.readRecord();
         rekords[static_cast<size_t>(i)][0] = record.nameField;
         rekords[static_cast<size_t>(i)][1] = numberText(record.score);
     }
     for (int32_t i = 0; i < n; ++i) memo.append("");
-    for (int32_t i = 0; i < n; ++i) memo.replace(i, rekords[static_cast<size_t>(i)][1]);
+    for (int32_t i = 0; i < n; ++i) memo.replace(i, std::string(rekords[static_cast<size_t>(i)][1]));
     file.close();
 
     exchangePass(memo, n);

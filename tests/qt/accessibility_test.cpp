@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +22,7 @@
 #include "qt/form_accessibility.h"
 #include "qt/form_widget.h"
 #include "qt/jpeg_kind.h"
+#include "qt/list_box_view.h"
 #include "qt/pictures.h"
 #include "qt/shell.h"
 #include "saving/shared_score_store.h"
@@ -212,7 +212,10 @@ TEST(Accessibility, theNativeControlsComeAfterTheFirstFrameOrWhenTheGameNeedsOne
     auto* field = window.widget->findChild<QLineEdit*>();
     ASSERT_NE(field, nullptr) << "not made after the first frame";
     EXPECT_FALSE(field->isVisible());
-    auto* list = window.widget->findChild<QPlainTextEdit*>();
+    // The list box declares no meta-object of its own: found by its type.
+    ListBoxView* list = nullptr;
+    for (QWidget* child : window.widget->findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<ListBoxView*>(child)) list = view;
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isVisible());
 }

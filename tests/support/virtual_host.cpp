@@ -135,6 +135,62 @@ void VirtualHost::waitForReadable(int descriptor) {
     ::poll(&readable, 1, -1);
 }
 
+bool VirtualHost::isInput(Kind kind) {
+    return kind == Kind::Press || kind == Kind::DoubleClickPress || kind == Kind::Release || kind == Kind::KeyPress ||
+           kind == Kind::KeyRelease;
+}
+
+bool VirtualHost::dispatchDueExceptInput() {
+    bool delivered = false;
+    for (auto it = queue_.begin(); it != queue_.end() && it->at <= now_;) {
+        if (isInput(it->kind)) {
+            ++it;
+            continue;
+        }
+        const Scheduled event = std::move(*it);
+        queue_.erase(it);
+        deliver(event);
+        delivered = true;
+        it = queue_.begin();
+    }
+    if (flushPending_) {
+        flushPending_ = false;
+        form_->flushRepaints();
+        delivered = true;
+    }
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        if (timers_[i] && timers_[i]->requested && timers_[i]->due <= now_) {
+            timers_[i]->due = now_ + static_cast<uint64_t>(timers_[i]->intervalMs);
+            timers_[i]->requested = false;
+            ++timerDeliveries;
+            form_->timerTick(static_cast<int>(i));
+            delivered = true;
+        }
+    }
+    return delivered;
+}
+
+void VirtualHost::waitForReadableHoldingInput(int descriptor) {
+    pollfd readable{descriptor, POLLIN, 0};
+    while (::poll(&readable, 1, 0) <= 0) {
+        if (dispatchDueExceptInput()) continue;
+        std::optional<uint64_t> next;
+        for (const Scheduled& event : queue_)
+            if (!isInput(event.kind) && event.at > now_) {
+                next = event.at;
+                break;
+            }
+        for (const auto& t : timers_)
+            if (t && t->requested && (!next || t->due < *next)) next = t->due;
+        if (next) {
+            now_ = std::max(now_, *next);
+            continue;
+        }
+        ::poll(&readable, 1, -1);
+        return;
+    }
+}
+
 void VirtualHost::startTimer(int timerIndex, int intervalMs) {
     timers_.at(static_cast<size_t>(timerIndex)) = RunningTimer{intervalMs, now_ + static_cast<uint64_t>(intervalMs), true};
 }

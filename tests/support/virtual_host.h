@@ -92,6 +92,10 @@ public:
     // Scripted events come first, straight away in virtual time; only with
     // none left does it sleep in real time until the descriptor is readable.
     void waitForReadable(int descriptor) override;
+    // Scripted events other than input come at their times, as time runs
+    // straight on to the next; presses, releases and keys stay queued. With
+    // none left it sleeps in real time until the descriptor is readable.
+    void waitForReadableHoldingInput(int descriptor) override;
     void startTimer(int timerIndex, int intervalMs) override;
     void requestTick(int timerIndex) override;
     void stopTimer(int timerIndex) override;
@@ -134,6 +138,9 @@ private:
     bool somethingDue() const;
     std::optional<uint64_t> nextScheduled() const;
     void deliver(const Scheduled& event);
+    static bool isInput(Kind kind);
+    // Delivers what is due but input, the pending flush and the due ticks.
+    bool dispatchDueExceptInput();
 
     uint32_t startTick_;
     uint64_t now_ = 0;

@@ -1,0 +1,60 @@
+#include "game/work_aside.h"
+
+#include <atomic>
+#include <exception>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+#include "game/host.h"
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    ~Descriptor() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+}  // namespace
+
+void runAsideHoldingInput(Host& host, const std::function<void()>& work) {
+    const Descriptor finished(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (finished.get() < 0) return work();
+    std::atomic<bool> done = false;
+    std::exception_ptr failure;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done = true;
+            const uint64_t one = 1;
+            // Cannot fail: the counter is far from full.
+            [[maybe_unused]] const ssize_t written = ::write(finished.get(), &one, sizeof one);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had, under a limit on processes.
+        return work();
+    }
+    try {
+        while (!done) host.waitForReadableHoldingInput(finished.get());
+    } catch (...) {
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+}
