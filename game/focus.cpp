@@ -80,6 +80,9 @@ void TForm1::followScreen() {
         next.reset();
         if (isNew(Element::Edit1)) {
             next = Element::Edit1;
+        } else if (isNew(Element::Memo1) && (keysUsedLast_ || readerListening_)) {
+            // A player who cannot see the table starts on it, to hear it.
+            next = Element::Memo1;
         } else {
             for (Element e : order) {
                 if (isNativeControl(e) || !isCommandOrField(e)) continue;
@@ -149,7 +152,10 @@ bool TForm1::repeatOfHeldKey(Key key, std::optional<uint32_t> pressedAt, bool ma
 }
 
 bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt, bool markedRepeat) {
+    keysUsedLast_ = true;
     const bool repeat = activatesSomething(key) && repeatOfHeldKey(key, pressedAt, markedRepeat);
+    const auto index = static_cast<size_t>(key);
+    if (!repeat) heldFromCommand_.reset(index);
     switch (key) {
     case Key::Tab:
     case Key::BackTab: {
@@ -166,12 +172,19 @@ bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt, bool markedRep
     case Key::Space:
         if (!focus_) return true;
         if (isNativeControl(*focus_)) {
+            // A key that pressed the command which brought the field up is
+            // no typing, held or pressed again before the field came.
+            if ((repeat && heldFromCommand_.test(index)) || pressedBeforeFocusCame(pressedAt)) return true;
             const std::optional<Element> command = specOf(*focus_).enterPresses;
             if (key != Key::Enter || !command) return false;
-            if (!repeat) activate(*command);
+            if (!repeat) {
+                heldFromCommand_.set(index);
+                activate(*command);
+            }
             return true;
         }
         if (repeat || pressedBeforeFocusCame(pressedAt)) return true;
+        heldFromCommand_.set(index);
         if (specOf(*focus_).focus == Focus::Spot)
             clickAtCentreOf(*focus_);
         else

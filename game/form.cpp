@@ -209,9 +209,15 @@ void TForm1::press(int x, int y, bool firesClick) {
     hold_ = Hold{targetAt(x, y), firesClick};
 }
 
-void TForm1::mousePress(int x, int y) { press(x, y, true); }
+void TForm1::mousePress(int x, int y) {
+    keysUsedLast_ = false;
+    press(x, y, true);
+}
 
-void TForm1::mouseDoubleClickPress(int x, int y) { press(x, y, false); }
+void TForm1::mouseDoubleClickPress(int x, int y) {
+    keysUsedLast_ = false;
+    press(x, y, false);
+}
 
 void TForm1::mouseRelease(int x, int y) {
     if (!hold_) return;

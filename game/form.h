@@ -64,6 +64,11 @@ public:
     bool focusable(Element e) const;
     // The player put the caret into the edit field or the list box.
     void focusNativeControl(Element e);
+    // Whether a screen reader or other assistive technology is listening:
+    // a table that comes into view then takes the focus, as it does after a
+    // key, so that its first line is read.
+    void setReaderListening(bool listening) { readerListening_ = listening; }
+    bool readerListening() const { return readerListening_; }
 
     // The player asked to close the window: the end is requested, and takes
     // effect once a game under way is over, which a reader is told once.
@@ -215,6 +220,11 @@ private:
     std::optional<Element> focus_;
     uint32_t focusSince_ = 0;
     bool focusCameWithNewScreen_ = false;
+    bool keysUsedLast_ = false;
+    bool readerListening_ = false;
+    // Keys held since their press pressed a command: their repeats type
+    // nothing into the list box that the command brought up.
+    std::bitset<kKeyCount> heldFromCommand_;
     // When each key was last released, by its own time where it has one and
     // by the tick counter as it arrived; empty once a press has followed.
     struct KeyRelease {

@@ -372,6 +372,8 @@ private:
 
     const std::vector<ElementAccessible*>& elements() const {
         if (elements_.empty() && formWidget()->form()) {
+            // Only assistive technology asks for the painted children.
+            formWidget()->form()->setReaderListening(true);
             for (const ElementSpec& row : kElements) {
                 if (!paintedAndShown(row)) continue;
                 auto* child = new ElementAccessible(formWidget(), row);

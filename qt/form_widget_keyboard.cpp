@@ -156,7 +156,8 @@ void FormWidget::focusChanged() {
     // The window's focus widget, not only the focused one: a window that is
     // not active gives the keys back to it when it becomes active again.
     if (control) {
-        if (keyboardUsed_ && control->isVisible() && focusWidget() != control) control->setFocus(Qt::TabFocusReason);
+        const bool takesKeys = keyboardUsed_ || form_->readerListening();
+        if (takesKeys && control->isVisible() && focusWidget() != control) control->setFocus(Qt::TabFocusReason);
     } else if (focusWidget() && (focusWidget() == edit1_ || focusWidget() == memo1_)) {
         setFocus(Qt::OtherFocusReason);
     }

@@ -172,7 +172,7 @@ TEST(Keyboard, theNameFieldAndTheListKeepTheirKeysAndTabLeavesThem) {
     VirtualHost host;
     TForm1& form = host.form();
     showResultScreenAt(host, 5);
-    host.runUntil(10);
+    host.runUntil(200);
     ASSERT_EQ(form.focus(), E::Edit1);
     EXPECT_FALSE(form.keyPress(Key::Space)) << "spaces are typed into the field";
     EXPECT_FALSE(form.keyPress(Key::Throw1)) << "digits are typed into the field";
@@ -188,6 +188,7 @@ TEST(LatePress, saveScorePressedTwiceSavesOneLine) {
     struct Case {
         const char* what;
         std::function<void(VirtualHost&, uint64_t)> pressTwice;
+        Element focusAfter = E::Memo1;  // by keys the list, to be read; by mouse REPLAY!, as always
     };
     const Case cases[] = {
         {"Enter twice within one dispatch",
@@ -205,7 +206,8 @@ TEST(LatePress, saveScorePressedTwiceSavesOneLine) {
          [](VirtualHost& host, uint64_t t) {
              host.clickAt(t, E::Label10);
              host.at(t, [&host] { host.form().activate(E::Label10); });
-         }},
+         },
+         E::Label8},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -218,18 +220,18 @@ TEST(LatePress, saveScorePressedTwiceSavesOneLine) {
         host.runUntil(100);
         EXPECT_EQ(dir.read("save.txt"), "Playe   40\r\n") << c.what;
         EXPECT_TRUE(form.visible(E::Memo1)) << c.what;
-        EXPECT_EQ(form.focus(), E::Label8) << c.what << ": the saved-score view starts on REPLAY!";
+        EXPECT_EQ(form.focus(), c.focusAfter) << c.what << ": where the saved-score view starts";
         EXPECT_FALSE(form.visible(E::Label14)) << c.what << ": the second press did not reach REPLAY!";
     }
 }
 
 // A key is meant for what had the focus when it went down; a key pressed on
-// the new focus, however soon, presses it.
+// the new focus, however soon, reaches it: after a save by keys, the list.
 TEST(LatePress, aKeyCountsForTheElementThatHadTheFocusWhenItWentDown) {
     struct Case {
         const char* what;
         uint64_t pressedAt;
-        bool replayed;
+        bool typedIntoTheList;
     };
     const Case cases[] = {
         {"pressed before SAVE SCORE's press reached the game", 15, false},
@@ -247,7 +249,10 @@ TEST(LatePress, aKeyCountsForTheElementThatHadTheFocusWhenItWentDown) {
         host.keyAt(20, Key::Enter);
         host.keyAt(40, Key::Enter, c.pressedAt);
         host.runUntil(100);
-        EXPECT_EQ(form.visible(E::Label14), c.replayed) << c.what;
+        EXPECT_EQ(form.focus(), E::Memo1) << c.what;
+        ASSERT_EQ(host.keysTaken.size(), 3u) << c.what;
+        EXPECT_EQ(host.keysTaken.back(), !c.typedIntoTheList) << c.what;
+        EXPECT_FALSE(form.visible(E::Label14)) << c.what;
         EXPECT_EQ(dir.read("save.txt"), "Playe   0\r\n") << c.what;
     }
 }
@@ -258,7 +263,7 @@ TEST(LatePress, anUntimedKeyRightAfterANewScreenTookTheFocusWasMeantForTheOldOne
     struct Case {
         const char* what;
         uint64_t secondEnterAt;
-        bool replayed;
+        bool typedIntoTheList;
     };
     const Case cases[] = {
         {"50 ms after the save", 70, false},
@@ -275,7 +280,9 @@ TEST(LatePress, anUntimedKeyRightAfterANewScreenTookTheFocusWasMeantForTheOldOne
         host.keyAt(20, Key::Enter);
         host.untimedKeyAt(c.secondEnterAt, Key::Enter);
         host.runUntil(500);
-        EXPECT_EQ(form.visible(E::Label14), c.replayed) << c.what;
+        ASSERT_EQ(host.keysTaken.size(), 3u) << c.what;
+        EXPECT_EQ(host.keysTaken.back(), !c.typedIntoTheList) << c.what;
+        EXPECT_FALSE(form.visible(E::Label14)) << c.what;
         EXPECT_EQ(dir.read("save.txt"), "Playe   0\r\n") << c.what;
     }
 }
@@ -374,11 +381,14 @@ TEST(HeldKey, aHeldReturnOnHighscoresOpensTheTableAndNothingFurther) {
         host.holdKeyAt(20, Key::Enter, 3000, c.repeat);
         host.runUntil(3100);
         EXPECT_EQ(visibleSet(form), kHighScoreView) << c.what;
-        EXPECT_EQ(form.focus(), E::Label8) << c.what << ": the table's view starts on START!, unpressed";
+        EXPECT_EQ(form.focus(), E::Memo1) << c.what << ": the table's view starts on the list, to be read";
+        EXPECT_EQ(std::count(host.keysTaken.begin(), host.keysTaken.end(), false), 0)
+            << c.what << ": no repeat was handed on to the list to type";
 
-        // A release, then a real press 30 ms later: the next press.
-        host.keyAt(3050, Key::Enter);
-        host.runUntil(3100);
+        // Tab from the list to START!, and a new press.
+        host.keyAt(3140, Key::Tab);
+        host.keyAt(3150, Key::Enter);
+        host.runUntil(3200);
         EXPECT_TRUE(form.visible(E::Label14)) << c.what << ": a new press after the release pressed START!";
     }
 }

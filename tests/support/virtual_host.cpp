@@ -66,9 +66,9 @@ void VirtualHost::deliver(const Scheduled& event) {
     case Kind::EndRequest: endRequested_ = true; break;
     case Kind::Probe: event.probe(); break;
     case Kind::KeyPress:
-        form_->keyPress(event.key, event.pressedAt ? std::optional(static_cast<uint32_t>(startTick_ + *event.pressedAt))
-                                                   : std::nullopt,
-                        event.markedRepeat);
+        keysTaken.push_back(form_->keyPress(
+            event.key, event.pressedAt ? std::optional(static_cast<uint32_t>(startTick_ + *event.pressedAt)) : std::nullopt,
+            event.markedRepeat));
         break;
     case Kind::KeyRelease:
         form_->keyRelease(event.key, event.pressedAt ? std::optional(static_cast<uint32_t>(startTick_ + *event.pressedAt))

@@ -82,6 +82,8 @@ public:
     std::vector<std::pair<uint64_t, std::optional<Element>>> focusMoves;
     // Sentences handed to assistive technology, with the millisecond.
     std::vector<std::pair<uint64_t, std::string>> notices;
+    // For each key press delivered, whether the game took it.
+    std::vector<bool> keysTaken;
     int dispatchCount = 0;
     // Ticks handed to the window's timers.
     int timerDeliveries = 0;
