@@ -133,6 +133,7 @@ void TForm1::clickAtCentreOf(Element e) {
 }
 
 void TForm1::keyRelease(Key key, std::optional<uint32_t> releasedAt) {
+    stillHeld_.reset(static_cast<size_t>(key));
     lastRelease_[static_cast<size_t>(key)] = KeyRelease{releasedAt, host_.tickCount()};
 }
 
@@ -141,7 +142,8 @@ void TForm1::keyRelease(Key key, std::optional<uint32_t> releasedAt) {
 // stamps where both have one, else by when they arrived.
 bool TForm1::repeatOfHeldKey(Key key, std::optional<uint32_t> pressedAt, bool markedRepeat) {
     std::optional<KeyRelease>& release = lastRelease_[static_cast<size_t>(key)];
-    bool repeat = markedRepeat;
+    bool repeat = markedRepeat || stillHeld_.test(static_cast<size_t>(key));
+    stillHeld_.reset(static_cast<size_t>(key));
     if (release) {
         const uint32_t since = pressedAt && release->stamped ? *pressedAt - *release->stamped
                                                              : host_.tickCount() - release->arrived;

@@ -60,6 +60,9 @@ public:
     bool keyPress(Key key, std::optional<uint32_t> pressedAt = std::nullopt, bool markedRepeat = false);
     // `releasedAt` as `pressedAt` above.
     void keyRelease(Key key, std::optional<uint32_t> releasedAt = std::nullopt);
+    // A release came of a key the platform knows is still down: the next
+    // press of it is the window system's repeat.
+    void keyStillHeld(Key key) { stillHeld_.set(static_cast<size_t>(key)); }
     std::optional<Element> focus() const { return focus_; }
     bool focusable(Element e) const;
     // The player put the caret into the edit field or the list box.
@@ -225,6 +228,7 @@ private:
     // Keys held since their press pressed a command: their repeats type
     // nothing into the list box that the command brought up.
     std::bitset<kKeyCount> heldFromCommand_;
+    std::bitset<kKeyCount> stillHeld_;
     // When each key was last released, by its own time where it has one and
     // by the tick counter as it arrived; empty once a press has followed.
     struct KeyRelease {

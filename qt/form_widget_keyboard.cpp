@@ -1,9 +1,13 @@
 // The keyboard side of the window: keys to the game, the native controls in
 // the focus the game keeps, and the focus ring.
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 
+#include <xcb/xcb.h>
+
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -49,6 +53,22 @@ std::optional<uint32_t> stampOf(const QKeyEvent& event) {
     return event.timestamp() ? std::optional(static_cast<uint32_t>(event.timestamp())) : std::nullopt;
 }
 
+// Whether the X server has the key of `event` down now. A screen reader's
+// toolkit bridge hands keys on late and without their time, so a release
+// that the window system's repeat sent arrives while the key is still held:
+// no release at all. Unknown, as off X11, counts as up.
+bool stillHeldOnX11(const QKeyEvent& event) {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const quint32 keycode = event.nativeScanCode();
+    if (!x11 || !x11->connection() || keycode == 0 || keycode > 255) return false;
+    xcb_connection_t* connection = x11->connection();
+    xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    if (!reply) return false;
+    const bool down = (reply->keys[keycode / 8] >> (keycode % 8)) & 1;
+    free(reply);
+    return down;
+}
+
 bool isTab(const QEvent& event, bool& backwards) {
     if (event.type() != QEvent::KeyPress) return false;
     const auto& key = static_cast<const QKeyEvent&>(event);
@@ -83,7 +103,10 @@ bool FormWidget::takeGameKey(QEvent* event) {
     const std::optional<Key> key = gameKey(keyEvent);
     if (!key) return false;
     if (event->type() == QEvent::KeyRelease) {
-        form_->keyRelease(*key, stampOf(keyEvent));
+        if (!stampOf(keyEvent) && stillHeldOnX11(keyEvent))
+            form_->keyStillHeld(*key);
+        else
+            form_->keyRelease(*key, stampOf(keyEvent));
         return false;
     }
     useKeyboard(true);
@@ -119,7 +142,10 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormWidget::keyReleaseEvent(QKeyEvent* event) {
-    if (const std::optional<Key> key = gameKey(*event); key && form_) form_->keyRelease(*key, stampOf(*event));
+    if (const std::optional<Key> key = gameKey(*event); key && form_ && !stampOf(*event) && stillHeldOnX11(*event))
+        form_->keyStillHeld(*key);
+    else if (key && form_)
+        form_->keyRelease(*key, stampOf(*event));
     QWidget::keyReleaseEvent(event);
 }
 

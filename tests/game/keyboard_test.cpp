@@ -370,6 +370,8 @@ TEST(HeldKey, aHeldReturnOnHighscoresOpensTheTableAndNothingFurther) {
         {"repeats unstamped, release and press in one dispatch", {.stamped = false}},
         {"repeats unstamped, the press 2 ms after the release", {.stamped = false, .gapMs = 2}},
         {"fast repeat, short delay", {.delayMs = 200, .intervalMs = 20}},
+        {"repeats handed on late by a screen reader, each release while the key is down",
+         {.stamped = false, .gapMs = 35, .releaseKnownHeld = true}},
     };
     for (const Case& c : cases) {
         TempDir dir;

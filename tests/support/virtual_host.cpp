@@ -45,7 +45,10 @@ void VirtualHost::holdKeyAt(uint64_t ms, Key key, uint64_t heldMs, Repeat repeat
     const auto stamp = [&repeat](uint64_t at) { return repeat.stamped ? std::optional(at) : std::nullopt; };
     schedule({ms, Kind::KeyPress, 0, 0, {}, key, stamp(ms)});
     for (uint64_t at = ms + repeat.delayMs; at + repeat.gapMs < ms + heldMs; at += repeat.intervalMs) {
-        keyReleaseAt(at, key, repeat.stamped);
+        if (repeat.releaseKnownHeld)
+            schedule({at, Kind::KeyStillHeld, 0, 0, {}, key});
+        else
+            keyReleaseAt(at, key, repeat.stamped);
         schedule({at + repeat.gapMs, Kind::KeyPress, 0, 0, {}, key, stamp(at), repeat.marked});
     }
     keyReleaseAt(ms + heldMs, key, repeat.stamped);
@@ -70,6 +73,7 @@ void VirtualHost::deliver(const Scheduled& event) {
             event.key, event.pressedAt ? std::optional(static_cast<uint32_t>(startTick_ + *event.pressedAt)) : std::nullopt,
             event.markedRepeat));
         break;
+    case Kind::KeyStillHeld: form_->keyStillHeld(event.key); break;
     case Kind::KeyRelease:
         form_->keyRelease(event.key, event.pressedAt ? std::optional(static_cast<uint32_t>(startTick_ + *event.pressedAt))
                                                      : std::nullopt);
@@ -137,7 +141,7 @@ void VirtualHost::waitForReadable(int descriptor) {
 
 bool VirtualHost::isInput(Kind kind) {
     return kind == Kind::Press || kind == Kind::DoubleClickPress || kind == Kind::Release || kind == Kind::KeyPress ||
-           kind == Kind::KeyRelease;
+           kind == Kind::KeyRelease || kind == Kind::KeyStillHeld;
 }
 
 bool VirtualHost::dispatchDueExceptInput() {

@@ -59,6 +59,9 @@ public:
         bool marked = false;        // the platform marks each repeated press
         bool stamped = true;        // each key carries its time; else untimed
         uint64_t gapMs = 0;         // from each repeat's release to its press
+        // Each repeat's release comes as the platform's word that the key
+        // is still down, as the X server's key map tells it.
+        bool releaseKnownHeld = false;
     };
     // A key held down: its press, then the repeats as a release and a press
     // each, then its release.
@@ -116,7 +119,7 @@ public:
     void readTable(Trekordmatrix& rekords, TableLines& lines) override { scores_->readTable(rekords, lines); }
 
 private:
-    enum class Kind { Press, DoubleClickPress, Release, Close, EndRequest, Probe, KeyPress, KeyRelease };
+    enum class Kind { Press, DoubleClickPress, Release, Close, EndRequest, Probe, KeyPress, KeyRelease, KeyStillHeld };
     struct Scheduled {
         uint64_t at;
         Kind kind;
