@@ -213,10 +213,20 @@ def main():
     key("Tab")
     speech.wait_for("START!, by Tab from the list", r"^START!" + BUTTON, 10)
 
-    key("Return")
+    # Return held for 3 s on START!, as the X server repeats it, presses it
+    # once: the player-select screen, and no game.
+    stamp = time.time()
+    subprocess.run(["xset", "r", "on"], check=True)
+    subprocess.run(["xdotool", "keydown", "Return"], check=True)
+    time.sleep(3)
+    subprocess.run(["xdotool", "keyup", "Return"], check=True)
     # "A new screen is read out by its heading, and the focus goes to its first command or card."
     speech.wait_for_each([("the player-select heading", r"notification SELECT YOUR PLAYER"),
                           ("the rc card", r"^rc" + BUTTON)], 10)
+    time.sleep(2)
+    if any(re.search(r"THROW SNOWBALLS|" + SPOT_SPOKEN[1:], t) for t in speech.said_since(stamp)):
+        fail("a held Return went on from START! into a game")
+    print("Return held on START! for 3 s: the player-select screen, and no game")
     # "Flat review reads what the window shows now, after any number of screen changes."
     key("Insert+KP_Home")
     speech.wait_for("the heading in flat review", r"^SELECT YOUR PLAYER", 10)
