@@ -123,3 +123,8 @@ void buildTable(const std::string& path, Trekordmatrix& rekords, TableLines& mem
 
     memo.appendBlanksAndOverwrite(tableLines(rekords, std::move(ranking)));
 }
+
+std::string tableLineOfSavedScore(std::string_view playerName, int32_t score) {
+    const std::string nameField = (nameToWrite(playerName) + "   ").substr(0, kMaxPlayerName);
+    return latin1ToUtf8(nameField) + "  -  " + numberText(score);
+}

@@ -88,3 +88,7 @@ void appendScoreLine(const std::string& path, std::string_view playerName, int32
 // the file's line count. Throws InOutFailure; a failure while reading leaves
 // `memo` as it was and the rows read before the failing record filled.
 void buildTable(const std::string& path, Trekordmatrix& rekords, TableLines& memo);
+
+// The line, in UTF-8, that buildTable shows for a score appendScoreLine saved
+// under `playerName`.
+std::string tableLineOfSavedScore(std::string_view playerName, int32_t score);

@@ -78,9 +78,10 @@ constexpr ElementSpec heading(E e, const char* name, int left, int top, bool vis
             Focus::None, std::nullopt, {AccessRole::Text, nullptr, "", true}};
 }
 // The edit field or the list box.
-constexpr ElementSpec field(E e, const char* name, K kind, Rect r, const char* text, const char* spokenName) {
+constexpr ElementSpec field(E e, const char* name, K kind, Rect r, const char* text, const char* spokenName,
+                            std::optional<E> enterPresses = std::nullopt) {
     return {e, name, kind, r, false, true, nullptr, P::None, false, nullptr, text, Focus::Field, std::nullopt,
-            {AccessRole::Field, spokenName, "", false}};
+            {AccessRole::Field, spokenName, "", false}, enterPresses};
 }
 
 }  // namespace
@@ -128,7 +129,8 @@ constexpr std::array<ElementSpec, kElementCount> kElements{{
     hitZone(E::HB2, "HB2", {56, 181, 65, 89}, &TForm1::HB2Click, Key::Throw2, "Upper left"),
     picture(E::splash2, "splash2", {40, 136, 129, 153}, false, nullptr, P::Splash, true,
             graphic("Hit at the upper left", "A snowball splashes at the upper left")),
-    field(E::Edit1, "Edit1", K::EditField, {56, 120, 193, 31}, "Player Name", "Player name"),
+    // Type your name and press Enter: SAVE SCORE is the one command beside it.
+    field(E::Edit1, "Edit1", K::EditField, {56, 120, 193, 31}, "Player Name", "Player name", E::Label10),
     field(E::Memo1, "Memo1", K::ListBox, {56, 72, 209, 137}, "", "High scores"),
 }};
 

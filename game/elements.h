@@ -78,6 +78,8 @@ struct ElementSpec {
     Focus focus;
     std::optional<Key> throwKey;  // the key that throws at this spot
     Access access;
+    // The command Enter presses while this field has the focus.
+    std::optional<Element> enterPresses = std::nullopt;
 };
 
 // One row per element, in stacking order.

@@ -15,6 +15,12 @@ constexpr int32_t kKeyTimeTrustedMs = 2000;
 // anyone could hear or see that screen: it is the second of a double press.
 constexpr uint32_t kNewScreenSettleMs = 150;
 
+// The window system repeats a held key as a release and a press at the same
+// moment; a player's own release and press are never this close.
+constexpr int32_t kRepeatGapMs = 2;
+
+bool activatesSomething(Key key) { return key != Key::Tab && key != Key::BackTab; }
+
 // What a screen offers to be pressed or typed into; a spot is no command.
 bool isCommandOrField(Element e) { return specOf(e).focus != Focus::Spot; }
 
@@ -74,6 +80,9 @@ void TForm1::followScreen() {
         next.reset();
         if (isNew(Element::Edit1)) {
             next = Element::Edit1;
+        } else if (isNew(Element::Memo1) && (keysUsedLast_ || readerListening_)) {
+            // A player who cannot see the table starts on it, to hear it.
+            next = Element::Memo1;
         } else {
             for (Element e : order) {
                 if (isNativeControl(e) || !isCommandOrField(e)) continue;
@@ -123,7 +132,32 @@ void TForm1::clickAtCentreOf(Element e) {
         run(&TForm1::FormClick);
 }
 
-bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt) {
+void TForm1::keyRelease(Key key, std::optional<uint32_t> releasedAt) {
+    stillHeld_.reset(static_cast<size_t>(key));
+    lastRelease_[static_cast<size_t>(key)] = KeyRelease{releasedAt, host_.tickCount()};
+}
+
+// A repeat of a held key: marked so by the platform, or a press that follows
+// the same key's release within the window system's repeat gap, by the two
+// stamps where both have one, else by when they arrived.
+bool TForm1::repeatOfHeldKey(Key key, std::optional<uint32_t> pressedAt, bool markedRepeat) {
+    std::optional<KeyRelease>& release = lastRelease_[static_cast<size_t>(key)];
+    bool repeat = markedRepeat || stillHeld_.test(static_cast<size_t>(key));
+    stillHeld_.reset(static_cast<size_t>(key));
+    if (release) {
+        const uint32_t since = pressedAt && release->stamped ? *pressedAt - *release->stamped
+                                                             : host_.tickCount() - release->arrived;
+        repeat = repeat || static_cast<int32_t>(since) <= kRepeatGapMs;
+    }
+    release.reset();
+    return repeat;
+}
+
+bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt, bool markedRepeat) {
+    keysUsedLast_ = true;
+    const bool repeat = activatesSomething(key) && repeatOfHeldKey(key, pressedAt, markedRepeat);
+    const auto index = static_cast<size_t>(key);
+    if (!repeat) heldFromCommand_.reset(index);
     switch (key) {
     case Key::Tab:
     case Key::BackTab: {
@@ -139,8 +173,20 @@ bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt) {
     case Key::Enter:
     case Key::Space:
         if (!focus_) return true;
-        if (isNativeControl(*focus_)) return false;
-        if (pressedBeforeFocusCame(pressedAt)) return true;
+        if (isNativeControl(*focus_)) {
+            // A key that pressed the command which brought the field up is
+            // no typing, held or pressed again before the field came.
+            if ((repeat && heldFromCommand_.test(index)) || pressedBeforeFocusCame(pressedAt)) return true;
+            const std::optional<Element> command = specOf(*focus_).enterPresses;
+            if (key != Key::Enter || !command) return false;
+            if (!repeat) {
+                heldFromCommand_.set(index);
+                activate(*command);
+            }
+            return true;
+        }
+        if (repeat || pressedBeforeFocusCame(pressedAt)) return true;
+        heldFromCommand_.set(index);
         if (specOf(*focus_).focus == Focus::Spot)
             clickAtCentreOf(*focus_);
         else
@@ -150,6 +196,7 @@ bool TForm1::keyPress(Key key, std::optional<uint32_t> pressedAt) {
     case Key::Throw2:
     case Key::Throw3:
         if ((focus_ && isNativeControl(*focus_)) || !inPlay()) return false;
+        if (repeat) return true;
         if (const std::optional<Element> spot = throwTarget(key)) clickAtCentreOf(*spot);
         return true;
     }

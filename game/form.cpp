@@ -125,6 +125,12 @@ void TForm1::flushRepaints() {
         view_.drawnStateChanged(static_cast<int>(i));
     }
     followScreen();
+    if (notice_) view_.notify(*std::exchange(notice_, std::nullopt));
+}
+
+void TForm1::say(std::string sentence) {
+    notice_ = std::move(sentence);
+    view_.scheduleFlush();
 }
 
 void TForm1::setVisible(Element e, bool visible) {
@@ -203,9 +209,15 @@ void TForm1::press(int x, int y, bool firesClick) {
     hold_ = Hold{targetAt(x, y), firesClick};
 }
 
-void TForm1::mousePress(int x, int y) { press(x, y, true); }
+void TForm1::mousePress(int x, int y) {
+    keysUsedLast_ = false;
+    press(x, y, true);
+}
 
-void TForm1::mouseDoubleClickPress(int x, int y) { press(x, y, false); }
+void TForm1::mouseDoubleClickPress(int x, int y) {
+    keysUsedLast_ = false;
+    press(x, y, false);
+}
 
 void TForm1::mouseRelease(int x, int y) {
     if (!hold_) return;

@@ -53,12 +53,29 @@ public:
     // Keyboard: the focus moves over what is shown, in reading order, and
     // follows the screen as it changes. Returns false for a key that belongs
     // to the focused edit field or list box. `pressedAt`, on the clock of
-    // Host::tickCount, is when the key went down, where known.
-    bool keyPress(Key key, std::optional<uint32_t> pressedAt = std::nullopt);
+    // Host::tickCount, is when the key went down, where known. A held key
+    // presses once: a press the platform marks as its repeat, or one that
+    // comes as the window system's repeat does, right on the heels of the
+    // same key's release, presses nothing.
+    bool keyPress(Key key, std::optional<uint32_t> pressedAt = std::nullopt, bool markedRepeat = false);
+    // `releasedAt` as `pressedAt` above.
+    void keyRelease(Key key, std::optional<uint32_t> releasedAt = std::nullopt);
+    // A release came of a key the platform knows is still down: the next
+    // press of it is the window system's repeat.
+    void keyStillHeld(Key key) { stillHeld_.set(static_cast<size_t>(key)); }
     std::optional<Element> focus() const { return focus_; }
     bool focusable(Element e) const;
     // The player put the caret into the edit field or the list box.
     void focusNativeControl(Element e);
+    // Whether a screen reader or other assistive technology is listening:
+    // a table that comes into view then takes the focus, as it does after a
+    // key, so that its first line is read.
+    void setReaderListening(bool listening) { readerListening_ = listening; }
+    bool readerListening() const { return readerListening_; }
+
+    // The player asked to close the window: the end is requested, and takes
+    // effect once a game under way is over, which a reader is told once.
+    void requestClose();
 
     // Forgets a press that has not been released yet.
     void cancelMouseCapture() { hold_.reset(); }
@@ -168,7 +185,9 @@ private:
     void clickAtCentreOf(Element e);
     bool inPlay() const;
     bool pressedBeforeFocusCame(std::optional<uint32_t> pressedAt) const;
+    bool repeatOfHeldKey(Key key, std::optional<uint32_t> pressedAt, bool markedRepeat);
     void requestNeededTicks();
+    void say(std::string sentence);
 
     void playGame(const CharacterSpec& character);
     void leadIn(const CharacterSpec& character, bool switchToRoundThreeRefresh);
@@ -192,6 +211,11 @@ private:
     ListBoxLines memo1_;
     std::optional<Hold> hold_;
     bool saveInFlight_ = false;
+    bool gameUnderWay_ = false;
+    bool closeNoticeGiven_ = false;
+    // A sentence for the view to hand on once the screen shows the change
+    // it speaks of, after the focus has gone where the change leads.
+    std::optional<std::string> notice_;
     // While the table is built aside, presses that reach the game other than
     // as input events wait here, as held input does.
     bool tableBuildRunning_ = false;
@@ -199,6 +223,19 @@ private:
     std::optional<Element> focus_;
     uint32_t focusSince_ = 0;
     bool focusCameWithNewScreen_ = false;
+    bool keysUsedLast_ = false;
+    bool readerListening_ = false;
+    // Keys held since their press pressed a command: their repeats type
+    // nothing into the list box that the command brought up.
+    std::bitset<kKeyCount> heldFromCommand_;
+    std::bitset<kKeyCount> stillHeld_;
+    // When each key was last released, by its own time where it has one and
+    // by the tick counter as it arrived; empty once a press has followed.
+    struct KeyRelease {
+        std::optional<uint32_t> stamped;
+        uint32_t arrived;
+    };
+    std::array<std::optional<KeyRelease>, kKeyCount> lastRelease_;
     std::bitset<kElementCount> focusableAtLastFlush_;
     Rect clientArea_;  // as the view last gave it
 };

@@ -37,6 +37,18 @@ constexpr int32_t highestScore() {
 // The save helper refuses any score above its limit, so the two must agree.
 static_assert(highestScore() == kHighestReachableScore);
 
+// Marks the game under way for as long as its script runs.
+class GameUnderWay {
+public:
+    explicit GameUnderWay(bool& flag) : flag_(flag) { flag_ = true; }
+    ~GameUnderWay() { flag_ = false; }
+    GameUnderWay(const GameUnderWay&) = delete;
+    GameUnderWay& operator=(const GameUnderWay&) = delete;
+
+private:
+    bool& flag_;
+};
+
 }  // namespace
 
 void TForm1::cpClick() { playGame(kCharacterCp); }
@@ -44,6 +56,7 @@ void TForm1::cpClick() { playGame(kCharacterCp); }
 void TForm1::rcClick() { playGame(kCharacterRc); }
 
 void TForm1::playGame(const CharacterSpec& character) {
+    const GameUnderWay underWay(gameUnderWay_);
     const auto showBanner = [this](const RoundSpec& round) {
         show(round.banner);
         Delay(round.bannerMs);

@@ -1,10 +1,12 @@
 #include "game/form.h"
 #include "base/high_scores.h"
+#include "game/rank_sentence.h"
 #include "game/score_store.h"
 #include "game/work_aside.h"
 
 #include <exception>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -37,6 +39,9 @@ void TForm1::Label10Click() {
     highScores.PlayerName = playerNameFromEditText(edit1Text());
     scores_.append(highScores.PlayerName, counters.Score);
     buildTableAside();
+    if (std::optional<std::string> rank = rankSentence(memo1(), static_cast<int>(highScores.Rekords.size()),
+                                                       highScores.PlayerName, counters.Score))
+        say(std::move(*rank));
     hide(Element::Label10);
     hide(Element::Edit1);
     show(Element::Memo1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "game/geometry.h"
@@ -80,4 +81,9 @@ public:
 
     // TForm1::focus names another element, or none.
     virtual void focusChanged() {}
+
+    // A sentence for assistive technology to read out, of something the
+    // screen does not show: where a saved score landed, or that the window
+    // closes only when the game under way is over.
+    virtual void notify(const std::string& sentence) { (void)sentence; }
 };

@@ -11,3 +11,4 @@ enum class Key {
     Throw2,    // throws at the upper left spot
     Throw3,    // throws at the middle spot
 };
+inline constexpr int kKeyCount = 7;

@@ -11,6 +11,10 @@ constexpr const char* kStoryText =
     "been fighting hippies al your life and its up to you to\r\n"
     "save the town!";
 
+// A game plays on to its end when the window is closed: a player who cannot
+// see it hears why the hippies keep coming.
+constexpr const char* kClosingNotice = "The window closes when this game is over.";
+
 }  // namespace
 
 void TForm1::FormCreate() { setText(Element::Label5, kStoryText); }
@@ -25,6 +29,14 @@ void TForm1::Label8Click() {
 }
 
 void TForm1::Label9Click() { host_.requestEnd(); }
+
+void TForm1::requestClose() {
+    if (gameUnderWay_ && !closeNoticeGiven_) {
+        closeNoticeGiven_ = true;
+        say(kClosingNotice);
+    }
+    host_.requestEnd();
+}
 
 void TForm1::showResultScreen(const CharacterSpec& character) {
     hide(Element::Label1);

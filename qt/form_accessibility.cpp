@@ -35,6 +35,12 @@ bool paintedAndShown(const ElementSpec& row) {
     return row.access.role != AccessRole::Decoration && row.access.role != AccessRole::Field;
 }
 
+// Whether a reader is shown the element now: what the window draws. A spot
+// is there only while its hippie is up, when it can be hit.
+bool shownToReader(const TForm1& model, Element element) {
+    return model.visible(element) && (specOf(element).kind != ElementKind::HitZone || model.enabled(element));
+}
+
 QString labelName(const std::string& text) {
     return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
@@ -113,7 +119,7 @@ public:
             s.invalid = true;
             return s;
         }
-        s.invisible = !model->visible(element_) || !widget_->isVisible();
+        s.invisible = !shownToReader(*model, element_) || !widget_->isVisible();
         s.disabled = !model->enabled(element_);
         s.focusable = model->focusable(element_);
         s.focused = model->focus() == element_;
@@ -186,7 +192,7 @@ private:
     Announced current() const {
         const TForm1* model = form();
         if (!model) return {};
-        return {model->visible(element_), model->enabled(element_), text(QAccessible::Name)};
+        return {shownToReader(*model, element_), model->enabled(element_), text(QAccessible::Name)};
     }
 
     Element element_;
@@ -197,27 +203,39 @@ private:
 };
 
 // A part of the window that is no element. A notice reads out the heading
-// of a screen or a banner as it appears: a notice is what a screen reader
+// of a screen or a banner as it appears, or a sentence the game has for a
+// reader: a notice is what a screen reader
 // speaks when it comes into view. The rest is where the keyboard focus is
 // while nothing can be pressed, between two hippies: a reader says nothing
 // about it, and a spot that comes up twice in a row is news each time. Neither
 // is part of what is shown, so reviews of the screen leave them out.
 class WindowPart : public WindowLeaf {
 public:
-    // The notice of `heading`, or the rest where there is none.
-    WindowPart(FormWidget* widget, std::optional<Element> heading)
-        : WindowLeaf(widget, heading ? QAccessible::Notification : QAccessible::Client),
+    enum class Kind { Heading, Sentence, Rest };
+
+    // The notice of `heading`, the notice of the game's sentences, or the rest.
+    WindowPart(FormWidget* widget, Kind kind, std::optional<Element> heading = std::nullopt)
+        : WindowLeaf(widget, kind == Kind::Rest ? QAccessible::Client : QAccessible::Notification),
+          kind_(kind),
           heading_(heading),
           toldName_(text(QAccessible::Name)) {}
 
     std::optional<Element> heading() const { return heading_; }
+    Kind kind() const { return kind_; }
+
+    // Reads `sentence` out as the notice's name.
+    void say(const QString& sentence) {
+        sentence_ = sentence;
+        announce();
+    }
 
     bool isValid() const override { return widget_ && widget_->form(); }
     // Each heading has a notice of its own, named by the label as it reads
     // now: a reader that asks late still hears the right one.
     QString text(QAccessible::Text t) const override {
-        if (t != QAccessible::Name || !heading_ || !isValid()) return {};
-        return labelName(widget_->form()->text(*heading_));
+        if (t != QAccessible::Name || !isValid()) return {};
+        if (kind_ == Kind::Sentence) return sentence_;
+        return heading_ ? labelName(widget_->form()->text(*heading_)) : QString();
     }
     QRect rect() const override { return {}; }
     QAccessible::State state() const override {
@@ -245,7 +263,9 @@ public:
     }
 
 private:
+    Kind kind_;
     std::optional<Element> heading_;
+    QString sentence_;
     QString toldName_;
     bool shown_ = false;
 };
@@ -320,6 +340,13 @@ public:
         }
     }
 
+    // Reads out a sentence nothing on screen shows, to a reader that has
+    // asked for the children.
+    void say(const QString& sentence) {
+        for (WindowPart* part : parts_)
+            if (part->kind() == WindowPart::Kind::Sentence) part->say(sentence);
+    }
+
     // Tells the reader where the keyboard focus is: on a painted element, or
     // on the rest when nothing in it can be pressed. Unlike other news, this
     // goes out before the reader has asked for the children: it is what the
@@ -347,6 +374,8 @@ private:
 
     const std::vector<ElementAccessible*>& elements() const {
         if (elements_.empty() && formWidget()->form()) {
+            // Only assistive technology asks for the painted children.
+            formWidget()->form()->setReaderListening(true);
             for (const ElementSpec& row : kElements) {
                 if (!paintedAndShown(row)) continue;
                 auto* child = new ElementAccessible(formWidget(), row);
@@ -354,8 +383,10 @@ private:
                 elements_.push_back(child);
             }
             for (const ElementSpec& row : kElements)
-                if (row.access.heading) parts_.push_back(new WindowPart(formWidget(), row.element));
-            parts_.push_back(new WindowPart(formWidget(), std::nullopt));
+                if (row.access.heading)
+                    parts_.push_back(new WindowPart(formWidget(), WindowPart::Kind::Heading, row.element));
+            parts_.push_back(new WindowPart(formWidget(), WindowPart::Kind::Sentence));
+            parts_.push_back(new WindowPart(formWidget(), WindowPart::Kind::Rest));
             for (WindowPart* part : parts_) ids_.push_back(QAccessible::registerAccessibleInterface(part));
         }
         return elements_;
@@ -386,6 +417,11 @@ void installFormAccessibility() {
 void announceDrawnChange(FormWidget& widget, Element element) {
     if (auto* window = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(&widget)))
         window->announce(element);
+}
+
+void announceSentence(FormWidget& widget, const QString& sentence) {
+    if (auto* window = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(&widget)))
+        window->say(sentence);
 }
 
 void announceFocus(FormWidget& widget) {

@@ -4,6 +4,7 @@
 
 class FormWidget;
 class QAccessibleEvent;
+class QString;
 
 // Makes the painted elements of the window readable and pressable through the
 // platform's accessibility bus: each label, command, card, hit zone and
@@ -16,6 +17,9 @@ void installFormAccessibility();
 // hidden, or with a new text. Sends nothing until a reader has asked for the
 // window's children, and then only what differs from what it was last told.
 void announceDrawnChange(FormWidget& widget, Element element);
+
+// Reads out a sentence nothing on the screen shows, as a notice of its own.
+void announceSentence(FormWidget& widget, const QString& sentence);
 
 // Tells assistive technology where the window's keyboard focus is now:
 // the painted element TForm1::focus names, or the window itself. The edit

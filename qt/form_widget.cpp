@@ -279,7 +279,10 @@ void FormWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void FormWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    host_.requestEnd();
+    if (form_)
+        form_->requestClose();
+    else
+        host_.requestEnd();
 }
 
 void FormWidget::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,7 @@ public:
     void nativeControlChanged(int elementIndex) override;
     void drawnStateChanged(int elementIndex) override;
     void focusChanged() override;
+    void notify(const std::string& sentence) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -58,6 +60,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +75,7 @@ private:
     void setUpNativeControlKeys();
     void showNativeControl(QWidget* control, bool visible);
     bool takeTab(QEvent* event);
+    bool takeGameKey(QEvent* event);
     void useKeyboard(bool used);
     void updateFocusRing();
     void paintFocusRing(QPainter& painter, const QRect& area);

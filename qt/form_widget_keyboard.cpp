@@ -1,9 +1,13 @@
 // The keyboard side of the window: keys to the game, the native controls in
 // the focus the game keeps, and the focus ring.
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 
+#include <xcb/xcb.h>
+
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -42,6 +46,29 @@ std::optional<Key> gameKey(const QKeyEvent& event) {
     }
 }
 
+// The window system stamps a key with the moment it went down or up, on the
+// clock the game's tick counter reads; 0 means it does not know, as for a key
+// the toolkit hands on again after a screen reader has seen it.
+std::optional<uint32_t> stampOf(const QKeyEvent& event) {
+    return event.timestamp() ? std::optional(static_cast<uint32_t>(event.timestamp())) : std::nullopt;
+}
+
+// Whether the X server has the key of `event` down now. A screen reader's
+// toolkit bridge hands keys on late and without their time, so a release
+// that the window system's repeat sent arrives while the key is still held:
+// no release at all. Unknown, as off X11, counts as up.
+bool stillHeldOnX11(const QKeyEvent& event) {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const quint32 keycode = event.nativeScanCode();
+    if (!x11 || !x11->connection() || keycode == 0 || keycode > 255) return false;
+    xcb_connection_t* connection = x11->connection();
+    xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    if (!reply) return false;
+    const bool down = (reply->keys[keycode / 8] >> (keycode % 8)) & 1;
+    free(reply);
+    return down;
+}
+
 bool isTab(const QEvent& event, bool& backwards) {
     if (event.type() != QEvent::KeyPress) return false;
     const auto& key = static_cast<const QKeyEvent&>(event);
@@ -67,10 +94,30 @@ bool FormWidget::takeTab(QEvent* event) {
     return true;
 }
 
+// The game hears every press and release of its keys, also those a native
+// control takes, to tell a held key from a new press; of the presses it
+// takes those it acts on, such as Enter in the name field.
+bool FormWidget::takeGameKey(QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+    const std::optional<Key> key = gameKey(keyEvent);
+    if (!key) return false;
+    if (event->type() == QEvent::KeyRelease) {
+        if (!stampOf(keyEvent) && stillHeldOnX11(keyEvent))
+            form_->keyStillHeld(*key);
+        else
+            form_->keyRelease(*key, stampOf(keyEvent));
+        return false;
+    }
+    useKeyboard(true);
+    return form_->keyPress(*key, stampOf(keyEvent), keyEvent.isAutoRepeat());
+}
+
 bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
     const bool isEdit = watched == edit1_;
     if ((isEdit || watched == memo1_) && form_) {
         if (takeTab(event)) return true;
+        if (takeGameKey(event)) return true;
         if (event->type() == QEvent::MouseButtonPress) useKeyboard(false);
         if (event->type() == QEvent::FocusIn) form_->focusNativeControl(isEdit ? Element::Edit1 : Element::Memo1);
     }
@@ -90,16 +137,19 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
         QCoreApplication::sendEvent(control, event);
         return;
     }
-    // A held key repeats, but a player pressing once means one press.
     const std::optional<Key> key = gameKey(*event);
-    if (key && event->isAutoRepeat()) return;
-    // The window system stamps a key with the moment it was pressed, on the
-    // clock the game's tick counter reads; 0 means it does not know, as for
-    // a key the toolkit hands on again after a screen reader has seen it.
-    const std::optional<uint32_t> pressedAt =
-        event->timestamp() ? std::optional(static_cast<uint32_t>(event->timestamp())) : std::nullopt;
-    if (!key || !form_->keyPress(*key, pressedAt)) QWidget::keyPressEvent(event);
+    if (!key || !form_->keyPress(*key, stampOf(*event), event->isAutoRepeat())) QWidget::keyPressEvent(event);
 }
+
+void FormWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (const std::optional<Key> key = gameKey(*event); key && form_ && !stampOf(*event) && stillHeldOnX11(*event))
+        form_->keyStillHeld(*key);
+    else if (key && form_)
+        form_->keyRelease(*key, stampOf(*event));
+    QWidget::keyReleaseEvent(event);
+}
+
+void FormWidget::notify(const std::string& sentence) { announceSentence(*this, QString::fromStdString(sentence)); }
 
 // Only the toolkit's own moves reach here, when the control that had the
 // keys is hidden: they come back to the window; Tab is taken before.
@@ -132,7 +182,8 @@ void FormWidget::focusChanged() {
     // The window's focus widget, not only the focused one: a window that is
     // not active gives the keys back to it when it becomes active again.
     if (control) {
-        if (keyboardUsed_ && control->isVisible() && focusWidget() != control) control->setFocus(Qt::TabFocusReason);
+        const bool takesKeys = keyboardUsed_ || form_->readerListening();
+        if (takesKeys && control->isVisible() && focusWidget() != control) control->setFocus(Qt::TabFocusReason);
     } else if (focusWidget() && (focusWidget() == edit1_ || focusWidget() == memo1_)) {
         setFocus(Qt::OtherFocusReason);
     }

@@ -55,7 +55,10 @@ void ListBoxView::linesChanged() {
     top_ = {0, 0};
     desiredX_ = -1;
     update();
-    caretMoved();
+    // The caret of a box without the focus is no news; a reader told of it
+    // would take the box as focused already and then not read it when the
+    // focus does come.
+    if (hasFocus()) caretMoved();
 }
 
 int ListBoxView::lineCount() const { return lines_ ? std::max(1, lines_->count()) : 1; }

@@ -172,9 +172,9 @@ TEST(Keyboard, theNameFieldAndTheListKeepTheirKeysAndTabLeavesThem) {
     VirtualHost host;
     TForm1& form = host.form();
     showResultScreenAt(host, 5);
-    host.runUntil(10);
+    host.runUntil(200);
     ASSERT_EQ(form.focus(), E::Edit1);
-    EXPECT_FALSE(form.keyPress(Key::Enter)) << "Enter belongs to the field";
+    EXPECT_FALSE(form.keyPress(Key::Space)) << "spaces are typed into the field";
     EXPECT_FALSE(form.keyPress(Key::Throw1)) << "digits are typed into the field";
     EXPECT_TRUE(form.keyPress(Key::Tab));
     EXPECT_EQ(form.focus(), E::Label10);
@@ -188,6 +188,7 @@ TEST(LatePress, saveScorePressedTwiceSavesOneLine) {
     struct Case {
         const char* what;
         std::function<void(VirtualHost&, uint64_t)> pressTwice;
+        Element focusAfter = E::Memo1;  // by keys the list, to be read; by mouse REPLAY!, as always
     };
     const Case cases[] = {
         {"Enter twice within one dispatch",
@@ -205,7 +206,8 @@ TEST(LatePress, saveScorePressedTwiceSavesOneLine) {
          [](VirtualHost& host, uint64_t t) {
              host.clickAt(t, E::Label10);
              host.at(t, [&host] { host.form().activate(E::Label10); });
-         }},
+         },
+         E::Label8},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -218,18 +220,18 @@ TEST(LatePress, saveScorePressedTwiceSavesOneLine) {
         host.runUntil(100);
         EXPECT_EQ(dir.read("save.txt"), "Playe   40\r\n") << c.what;
         EXPECT_TRUE(form.visible(E::Memo1)) << c.what;
-        EXPECT_EQ(form.focus(), E::Label8) << c.what << ": the saved-score view starts on REPLAY!";
+        EXPECT_EQ(form.focus(), c.focusAfter) << c.what << ": where the saved-score view starts";
         EXPECT_FALSE(form.visible(E::Label14)) << c.what << ": the second press did not reach REPLAY!";
     }
 }
 
 // A key is meant for what had the focus when it went down; a key pressed on
-// the new focus, however soon, presses it.
+// the new focus, however soon, reaches it: after a save by keys, the list.
 TEST(LatePress, aKeyCountsForTheElementThatHadTheFocusWhenItWentDown) {
     struct Case {
         const char* what;
         uint64_t pressedAt;
-        bool replayed;
+        bool typedIntoTheList;
     };
     const Case cases[] = {
         {"pressed before SAVE SCORE's press reached the game", 15, false},
@@ -247,7 +249,10 @@ TEST(LatePress, aKeyCountsForTheElementThatHadTheFocusWhenItWentDown) {
         host.keyAt(20, Key::Enter);
         host.keyAt(40, Key::Enter, c.pressedAt);
         host.runUntil(100);
-        EXPECT_EQ(form.visible(E::Label14), c.replayed) << c.what;
+        EXPECT_EQ(form.focus(), E::Memo1) << c.what;
+        ASSERT_EQ(host.keysTaken.size(), 3u) << c.what;
+        EXPECT_EQ(host.keysTaken.back(), !c.typedIntoTheList) << c.what;
+        EXPECT_FALSE(form.visible(E::Label14)) << c.what;
         EXPECT_EQ(dir.read("save.txt"), "Playe   0\r\n") << c.what;
     }
 }
@@ -258,7 +263,7 @@ TEST(LatePress, anUntimedKeyRightAfterANewScreenTookTheFocusWasMeantForTheOldOne
     struct Case {
         const char* what;
         uint64_t secondEnterAt;
-        bool replayed;
+        bool typedIntoTheList;
     };
     const Case cases[] = {
         {"50 ms after the save", 70, false},
@@ -275,7 +280,9 @@ TEST(LatePress, anUntimedKeyRightAfterANewScreenTookTheFocusWasMeantForTheOldOne
         host.keyAt(20, Key::Enter);
         host.untimedKeyAt(c.secondEnterAt, Key::Enter);
         host.runUntil(500);
-        EXPECT_EQ(form.visible(E::Label14), c.replayed) << c.what;
+        ASSERT_EQ(host.keysTaken.size(), 3u) << c.what;
+        EXPECT_EQ(host.keysTaken.back(), !c.typedIntoTheList) << c.what;
+        EXPECT_FALSE(form.visible(E::Label14)) << c.what;
         EXPECT_EQ(dir.read("save.txt"), "Playe   0\r\n") << c.what;
     }
 }
@@ -307,5 +314,113 @@ TEST(LatePress, aPressQueuedBeforeItsElementWasHiddenOrDisabledDoesNothing) {
         EXPECT_EQ(form.counters.Snowballs, 100) << c.what;
         EXPECT_FALSE(form.timerEnabled(TimerId::Timer2)) << c.what;
         EXPECT_FALSE(host.endRequested()) << c.what;
+    }
+}
+
+// Type your name and press Enter: Enter in the name field is SAVE SCORE, and
+// saves one line however often it comes; in the list box it stays the list's.
+TEST(NameFieldEnter, savesOneLineHoweverOftenPressed) {
+    struct Case {
+        const char* what;
+        std::function<void(VirtualHost&, uint64_t)> press;
+    };
+    const Case cases[] = {
+        {"Enter once", [](VirtualHost& host, uint64_t t) { host.keyAt(t, Key::Enter); }},
+        {"Enter twice within one dispatch",
+         [](VirtualHost& host, uint64_t t) { host.keyAt(t, Key::Enter), host.keyAt(t, Key::Enter); }},
+        {"Enter, released, and Enter again 12 ms later, both passed on 30 ms late by a screen reader",
+         [](VirtualHost& host, uint64_t t) {
+             host.keyAt(t + 30, Key::Enter, t), host.keyReleaseAt(t + 35, Key::Enter),
+                 host.keyAt(t + 60, Key::Enter, t + 12);
+         }},
+        {"Enter held for 3 s as the window system repeats it",
+         [](VirtualHost& host, uint64_t t) { host.holdKeyAt(t, Key::Enter, 3000, {}); }},
+        {"Enter and SAVE SCORE clicked in the same dispatch",
+         [](VirtualHost& host, uint64_t t) { host.keyAt(t, Key::Enter), host.clickAt(t, E::Label10); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        VirtualHost host;
+        TForm1& form = host.form();
+        host.useScoreFile(dir.write("save.txt", ""));
+        showResultScreenAt(host, 5, 40);
+        host.at(10, [&form] { form.setEdit1TextFromPlayer("Annett"); });
+        c.press(host, 20);
+        host.runUntil(4000);
+        EXPECT_EQ(dir.read("save.txt"), "Annet   40\r\n") << c.what;
+        EXPECT_TRUE(form.visible(E::Memo1)) << c.what;
+        EXPECT_FALSE(form.visible(E::Label14)) << c.what << ": nothing went on to REPLAY!";
+    }
+}
+
+// A held key presses once. The window system repeats a held key as a release
+// and a press with the same stamp, which the toolkit marks as a repeat only
+// at times; through a screen reader neither carries a stamp. Held on
+// HIGHSCORES for 3 s, Return opens the high-score view and nothing further;
+// the player's own next press, however quick, presses again.
+TEST(HeldKey, aHeldReturnOnHighscoresOpensTheTableAndNothingFurther) {
+    using Repeat = VirtualHost::Repeat;
+    struct Case {
+        const char* what;
+        Repeat repeat;
+    };
+    const Case cases[] = {
+        {"repeats stamped, not marked", {}},
+        {"repeats stamped and marked", {.marked = true}},
+        {"repeats unstamped, release and press in one dispatch", {.stamped = false}},
+        {"repeats unstamped, the press 2 ms after the release", {.stamped = false, .gapMs = 2}},
+        {"fast repeat, short delay", {.delayMs = 200, .intervalMs = 20}},
+        {"repeats handed on late by a screen reader, each release while the key is down",
+         {.stamped = false, .gapMs = 35, .releaseKnownHeld = true}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        VirtualHost host;
+        TForm1& form = host.form();
+        host.useScoreFile(dir.write("save.txt", "Bob   120\r\n"));
+        host.keyAt(5, Key::Tab);
+        host.keyAt(6, Key::Tab);
+        host.holdKeyAt(20, Key::Enter, 3000, c.repeat);
+        host.runUntil(3100);
+        EXPECT_EQ(visibleSet(form), kHighScoreView) << c.what;
+        EXPECT_EQ(form.focus(), E::Memo1) << c.what << ": the table's view starts on the list, to be read";
+        EXPECT_EQ(std::count(host.keysTaken.begin(), host.keysTaken.end(), false), 0)
+            << c.what << ": no repeat was handed on to the list to type";
+
+        // Tab from the list to START!, and a new press.
+        host.keyAt(3140, Key::Tab);
+        host.keyAt(3150, Key::Enter);
+        host.runUntil(3200);
+        EXPECT_TRUE(form.visible(E::Label14)) << c.what << ": a new press after the release pressed START!";
+    }
+}
+
+// Held Return, or a held number key, through a whole game scores what one
+// press at the same moment scores.
+TEST(HeldKey, aKeyHeldThroughAGameScoresWhatOnePressWould) {
+    struct Case {
+        const char* what;
+        Key key;
+        int hippie;  // held from 300 ms after this hippie came up
+        int32_t score;
+    };
+    const Case cases[] = {
+        {"Return from the first hippie on", Key::Enter, 0, 10},
+        {"Return from the twelfth hippie on", Key::Enter, 11, 20},
+        {"the lower left spot's key from the first hippie on, which is there", Key::Throw1, 0, 10},
+    };
+    for (const Case& c : cases) {
+        VirtualHost held;
+        VirtualHost once;
+        const uint64_t gameStart = startGameByKeys(held);
+        startGameByKeys(once);
+        const uint64_t t = showStart(true, gameStart, c.hippie) + 300;
+        const uint64_t gameEnd = gameStart + kGameLengthCp;
+        held.holdKeyAt(t, c.key, gameEnd - t, {});
+        once.keyAt(t, c.key);
+        held.runUntilIdle();
+        once.runUntilIdle();
+        EXPECT_EQ(outcome(held), outcome(once)) << c.what;
+        EXPECT_EQ(held.form().counters.Score, c.score) << c.what << ": the one hippie up at the press";
     }
 }

@@ -27,6 +27,7 @@
 #include "qt/shell.h"
 #include "saving/shared_score_store.h"
 #include "tests/support/stub_view.h"
+#include "tests/game/game_test_support.h"
 #include "tests/support/virtual_host.h"
 
 using E = Element;
@@ -161,9 +162,10 @@ TEST(Accessibility, theTitleScreenReadsAsTheWindowDrawsIt) {
         {"000", QAccessible::StaticText, E::Label1, false},
         {"cp", QAccessible::Button, E::cp, false},
         {"rc", QAccessible::Button, E::rc, false},
-        {"Lower left", QAccessible::Button, E::HB1, true},
-        {"Upper left", QAccessible::Button, E::HB2, true},
-        {"Middle", QAccessible::Button, E::HB3, true},
+        // A spot is there only while a hippie is up at it.
+        {"Lower left", QAccessible::Button, E::HB1, false},
+        {"Upper left", QAccessible::Button, E::HB2, false},
+        {"Middle", QAccessible::Button, E::HB3, false},
         {"Hippie at the lower left", QAccessible::Graphic, E::H1, false},
         {"Snowy town", QAccessible::Graphic, E::A2, true},
     };
@@ -289,6 +291,59 @@ TEST(Accessibility, pressReachesOnlyWhatAClickCouldReach) {
         EXPECT_TRUE(form.visible(E::Label8)) << c.name;
         EXPECT_TRUE(window.host.failureBoxes.empty()) << c.name;
     }
+}
+
+// What a reader may review is what the window draws, all through a game on
+// the virtual clock: every showing child is a drawn element, and a spot shows
+// only while its hippie is up and a click at its middle would hit it; each of
+// the thirty hippies shows its spot once.
+TEST(Accessibility, theTreeShowsOnlyWhatIsDrawnAllThroughAGame) {
+    WindowOnVirtualClock window;
+    TForm1& form = window.host.form();
+    struct Spot {
+        const char* name;
+        Element zone;
+        Element hippie;
+    };
+    const Spot spots[] = {{"Lower left", E::HB1, E::H1}, {"Upper left", E::HB2, E::h2}, {"Middle", E::HB3, E::h3}};
+    int spotsShownOnTitle = -1;
+    int risings = 0;
+    std::vector<std::string> faults;
+    std::vector<bool> wasShowing(3, false);
+    const auto review = [&](uint64_t ms) {
+        const std::vector<QAccessibleInterface*> children = paintedChildren(window.widget);
+        int shownSpots = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            const Spot& spot = spots[i];
+            QAccessibleInterface* child = childNamed(window.widget, spot.name, QAccessible::Button);
+            const bool shown = child && showing(child);
+            const Rect r = form.rect(spot.zone);
+            const bool hittable = form.visible(spot.hippie) && form.targetAt(r.left + r.width / 2, r.top + r.height / 2) == spot.zone;
+            if (shown && !hittable) faults.push_back(std::to_string(ms) + " ms: " + spot.name + " shows with no hippie to hit");
+            if (shown && !wasShowing[i]) ++risings;
+            wasShowing[i] = shown;
+            shownSpots += shown;
+        }
+        for (QAccessibleInterface* child : children) {
+            if (!showing(child) || child->role() == QAccessible::Button) continue;
+            bool drawn = false;
+            for (const ElementSpec& row : kElements)
+                if (child->text(QAccessible::Name) ==
+                        QString::fromStdString(form.text(row.element)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) ||
+                    (row.access.name && child->text(QAccessible::Name) == QLatin1String(row.access.name)))
+                    drawn = drawn || form.visible(row.element);
+            if (!drawn) faults.push_back(std::to_string(ms) + " ms: " + child->text(QAccessible::Name).toStdString() + " shows undrawn");
+        }
+        return shownSpots;
+    };
+    window.host.at(20, [&] { spotsShownOnTitle = review(20); });
+    window.host.clickAt(50, E::Label8);
+    window.host.clickAt(100, E::cp);
+    for (uint64_t ms = 110; ms < 100 + kGameLengthCp; ms += 10) window.host.at(ms, [&, ms] { review(ms); });
+    window.host.runUntilIdle();
+    EXPECT_EQ(spotsShownOnTitle, 0) << "the title screen has no hippie";
+    EXPECT_EQ(risings, 30) << "one spot for each hippie";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << (faults.empty() ? "" : faults.front());
 }
 
 TEST(Accessibility, pressOnAHitZoneWhileItsHippieIsUpScores) {
@@ -427,7 +482,21 @@ TEST(Accessibility, onlyRealChangesOfWhatIsDrawnAreAnnounced) {
              f.show(E::H1);
              f.setEnabled(E::HB1, true);
          },
-         {{"Hippie at the lower left", QAccessible::ObjectShow}, {"Lower left", QAccessible::StateChanged}}},
+         {{"Hippie at the lower left", QAccessible::ObjectShow},
+          {"Lower left", QAccessible::ObjectShow},
+          {"Lower left", QAccessible::StateChanged}}},
+        {"a hippie goes down",
+         [](TForm1& f) {
+             f.show(E::H1);
+             f.setEnabled(E::HB1, true);
+         },
+         [](TForm1& f) {
+             f.hide(E::H1);
+             f.setEnabled(E::HB1, false);
+         },
+         {{"Hippie at the lower left", QAccessible::ObjectHide},
+          {"Lower left", QAccessible::ObjectHide},
+          {"Lower left", QAccessible::StateChanged}}},
     };
     for (const Case& c : cases) {
         LiveWindow window;

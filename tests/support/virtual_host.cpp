@@ -32,11 +32,27 @@ void VirtualHost::schedule(Scheduled event) {
 void VirtualHost::pressAt(uint64_t ms, int x, int y) { schedule({ms, Kind::Press, x, y, {}}); }
 void VirtualHost::doubleClickPressAt(uint64_t ms, int x, int y) { schedule({ms, Kind::DoubleClickPress, x, y, {}}); }
 void VirtualHost::releaseAt(uint64_t ms, int x, int y) { schedule({ms, Kind::Release, x, y, {}}); }
-void VirtualHost::closeAt(uint64_t ms) { schedule({ms, Kind::EndRequest, 0, 0, {}}); }
+void VirtualHost::closeAt(uint64_t ms) { schedule({ms, Kind::Close, 0, 0, {}}); }
 void VirtualHost::keyAt(uint64_t ms, Key key, std::optional<uint64_t> pressedAt) {
     schedule({ms, Kind::KeyPress, 0, 0, {}, key, pressedAt.value_or(ms)});
 }
 void VirtualHost::untimedKeyAt(uint64_t ms, Key key) { schedule({ms, Kind::KeyPress, 0, 0, {}, key, std::nullopt}); }
+void VirtualHost::keyReleaseAt(uint64_t ms, Key key, bool stamped) {
+    schedule({ms, Kind::KeyRelease, 0, 0, {}, key, stamped ? std::optional(ms) : std::nullopt});
+}
+
+void VirtualHost::holdKeyAt(uint64_t ms, Key key, uint64_t heldMs, Repeat repeat) {
+    const auto stamp = [&repeat](uint64_t at) { return repeat.stamped ? std::optional(at) : std::nullopt; };
+    schedule({ms, Kind::KeyPress, 0, 0, {}, key, stamp(ms)});
+    for (uint64_t at = ms + repeat.delayMs; at + repeat.gapMs < ms + heldMs; at += repeat.intervalMs) {
+        if (repeat.releaseKnownHeld)
+            schedule({at, Kind::KeyStillHeld, 0, 0, {}, key});
+        else
+            keyReleaseAt(at, key, repeat.stamped);
+        schedule({at + repeat.gapMs, Kind::KeyPress, 0, 0, {}, key, stamp(at), repeat.marked});
+    }
+    keyReleaseAt(ms + heldMs, key, repeat.stamped);
+}
 void VirtualHost::at(uint64_t ms, std::function<void()> probe) { schedule({ms, Kind::Probe, 0, 0, std::move(probe)}); }
 
 void VirtualHost::clickAt(uint64_t ms, Element e) {
@@ -49,11 +65,18 @@ void VirtualHost::deliver(const Scheduled& event) {
     case Kind::Press: form_->mousePress(event.x, event.y); break;
     case Kind::DoubleClickPress: form_->mouseDoubleClickPress(event.x, event.y); break;
     case Kind::Release: form_->mouseRelease(event.x, event.y); break;
+    case Kind::Close: form_->requestClose(); break;
     case Kind::EndRequest: endRequested_ = true; break;
     case Kind::Probe: event.probe(); break;
     case Kind::KeyPress:
-        form_->keyPress(event.key, event.pressedAt ? std::optional(static_cast<uint32_t>(startTick_ + *event.pressedAt))
-                                                   : std::nullopt);
+        keysTaken.push_back(form_->keyPress(
+            event.key, event.pressedAt ? std::optional(static_cast<uint32_t>(startTick_ + *event.pressedAt)) : std::nullopt,
+            event.markedRepeat));
+        break;
+    case Kind::KeyStillHeld: form_->keyStillHeld(event.key); break;
+    case Kind::KeyRelease:
+        form_->keyRelease(event.key, event.pressedAt ? std::optional(static_cast<uint32_t>(startTick_ + *event.pressedAt))
+                                                     : std::nullopt);
         break;
     }
 }
@@ -117,7 +140,8 @@ void VirtualHost::waitForReadable(int descriptor) {
 }
 
 bool VirtualHost::isInput(Kind kind) {
-    return kind == Kind::Press || kind == Kind::DoubleClickPress || kind == Kind::Release || kind == Kind::KeyPress;
+    return kind == Kind::Press || kind == Kind::DoubleClickPress || kind == Kind::Release || kind == Kind::KeyPress ||
+           kind == Kind::KeyRelease || kind == Kind::KeyStillHeld;
 }
 
 bool VirtualHost::dispatchDueExceptInput() {

@@ -51,6 +51,21 @@ public:
     void keyAt(uint64_t ms, Key key, std::optional<uint64_t> pressedAt = std::nullopt);
     // A key that carries no time of its own, as a screen reader hands it on.
     void untimedKeyAt(uint64_t ms, Key key);
+    void keyReleaseAt(uint64_t ms, Key key, bool stamped = true);
+    // How the window system sends a key held from `ms` for `heldMs`.
+    struct Repeat {
+        uint64_t delayMs = 660;     // before the first repeat
+        uint64_t intervalMs = 40;   // between repeats
+        bool marked = false;        // the platform marks each repeated press
+        bool stamped = true;        // each key carries its time; else untimed
+        uint64_t gapMs = 0;         // from each repeat's release to its press
+        // Each repeat's release comes as the platform's word that the key
+        // is still down, as the X server's key map tells it.
+        bool releaseKnownHeld = false;
+    };
+    // A key held down: its press, then the repeats as a release and a press
+    // each, then its release.
+    void holdKeyAt(uint64_t ms, Key key, uint64_t heldMs, Repeat repeat);
     // Runs `probe` as an event of its own at `ms`, as input would be.
     void at(uint64_t ms, std::function<void()> probe);
 
@@ -68,6 +83,10 @@ public:
     std::vector<Element> drawnChanges;
     // Where the focus went, with the millisecond it went there; empty: nowhere.
     std::vector<std::pair<uint64_t, std::optional<Element>>> focusMoves;
+    // Sentences handed to assistive technology, with the millisecond.
+    std::vector<std::pair<uint64_t, std::string>> notices;
+    // For each key press delivered, whether the game took it.
+    std::vector<bool> keysTaken;
     int dispatchCount = 0;
     // Ticks handed to the window's timers.
     int timerDeliveries = 0;
@@ -94,12 +113,13 @@ public:
     void nativeControlChanged(int) override {}
     void drawnStateChanged(int elementIndex) override { drawnChanges.push_back(static_cast<Element>(elementIndex)); }
     void focusChanged() override { focusMoves.emplace_back(now_, form_->focus()); }
+    void notify(const std::string& sentence) override { notices.emplace_back(now_, sentence); }
 
     void append(std::string_view playerName, int32_t score) override { scores_->append(playerName, score); }
     void readTable(Trekordmatrix& rekords, TableLines& lines) override { scores_->readTable(rekords, lines); }
 
 private:
-    enum class Kind { Press, DoubleClickPress, Release, EndRequest, Probe, KeyPress };
+    enum class Kind { Press, DoubleClickPress, Release, Close, EndRequest, Probe, KeyPress, KeyRelease, KeyStillHeld };
     struct Scheduled {
         uint64_t at;
         Kind kind;
@@ -107,7 +127,8 @@ private:
         int y = 0;
         std::function<void()> probe;
         Key key = Key::Enter;
-        std::optional<uint64_t> pressedAt = std::nullopt;
+        std::optional<uint64_t> pressedAt = std::nullopt;  // or released
+        bool markedRepeat = false;
     };
     // A switched-on timer keeps its rhythm whether or not a tick is asked
     // for, so that an asked-for tick comes when a timer ticking all along

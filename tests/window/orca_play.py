@@ -35,6 +35,8 @@ SPOKEN_WITHIN_S = int(os.environ.get("SPOT_SPOKEN_WITHIN_MS", "300")) / 1000
 # Orca 43 (Debian 12) says "push button", Orca 48 (Debian 13) "button".
 BUTTON = " (?:push )?button"
 SPOT_SPOKEN = "^(Lower left|Upper left|Middle)" + BUTTON
+# The score file holds this line before the game; it heads the table.
+TABLE_FIRST_LINE = r"Bob\s+-\s+300"
 
 
 class FocusWatch:
@@ -174,6 +176,18 @@ def main():
     speech.wait_for("START!", r"^START!" + BUTTON, 10)
     print("window opened: START! spoken")
 
+    # Flat review of the title screen reads what it shows, and no spot: no
+    # hippie is up.
+    before = speech.lines()[-1][0]
+    key("Insert+KP_Home")
+    for _ in range(12):
+        key("KP_Page_Up")
+    speech.wait_for("the commands at the bottom in flat review", r"START!.*EXIT.*HIGHSCORES", 10)
+    reviewed = speech.said_since(before)
+    if any(re.search(r"Lower left|Upper left|Middle", t) for t in reviewed):
+        fail("flat review of the title screen read a spot: " + " | ".join(reviewed))
+    print("flat review of the title screen: no spot")
+
     # "Tab and Shift+Tab move the focus, in reading order: top to bottom, then left to right."
     key("Tab")
     speech.wait_for("EXIT", r"^EXIT" + BUTTON, 10)
@@ -194,13 +208,25 @@ def main():
     key("space")
     # "A new screen is read out by its heading, and the focus goes to its first command or card."
     speech.wait_for_each([("the high-score heading", r"notification HIGHSCORES"),
-                          ("START! again", r"^START!" + BUTTON)], 10)
-    print("HIGHSCORES by Tab and Space: its heading spoken, the focus back on START!")
+                          ("the table's first line", TABLE_FIRST_LINE)], 10)
+    print("HIGHSCORES by Tab and Space: its heading and the table's first line spoken")
+    key("Tab")
+    speech.wait_for("START!, by Tab from the list", r"^START!" + BUTTON, 10)
 
-    key("Return")
+    # Return held for 3 s on START!, as the X server repeats it, presses it
+    # once: the player-select screen, and no game.
+    stamp = time.time()
+    subprocess.run(["xset", "r", "on"], check=True)
+    subprocess.run(["xdotool", "keydown", "Return"], check=True)
+    time.sleep(3)
+    subprocess.run(["xdotool", "keyup", "Return"], check=True)
     # "A new screen is read out by its heading, and the focus goes to its first command or card."
     speech.wait_for_each([("the player-select heading", r"notification SELECT YOUR PLAYER"),
                           ("the rc card", r"^rc" + BUTTON)], 10)
+    time.sleep(2)
+    if any(re.search(r"THROW SNOWBALLS|" + SPOT_SPOKEN[1:], t) for t in speech.said_since(stamp)):
+        fail("a held Return went on from START! into a game")
+    print("Return held on START! for 3 s: the player-select screen, and no game")
     # "Flat review reads what the window shows now, after any number of screen changes."
     key("Insert+KP_Home")
     speech.wait_for("the heading in flat review", r"^SELECT YOUR PLAYER", 10)
@@ -250,16 +276,35 @@ def main():
     speech.wait_for("the last letter typed", r"^n$", 10)
     key("Tab")
     speech.wait_for("SAVE SCORE", r"^SAVE SCORE" + BUTTON, 10)
+    key("shift+Tab")
+    speech.wait_for("the name field again", r"^Player name", 10)
     # "SAVE SCORE saves one line, however often it is pressed."
+    # Return in the name field presses SAVE SCORE; Orca hands the second
+    # Return on tens of milliseconds after the first, once the save has moved
+    # the focus to the list; it must save nothing more. The caller reads the
+    # score file.
     key("Return", "Return")
-    # Orca hands the second Return on tens of milliseconds after the first,
-    # once the save has moved the focus to REPLAY!; it must press nothing.
-    # The caller reads the score file.
-    stamp, _ = speech.wait_for("REPLAY!, where the focus went", r"^REPLAY!" + BUTTON, 10)
+    stamp, _ = speech.wait_for_each([("the saved table's first line", TABLE_FIRST_LINE),
+                                     ("the rank of the score", r"Your score 120 is 2nd of 2\.")], 10)[0]
     time.sleep(1)
     if any("SELECT YOUR PLAYER" in t for t in speech.said_since(stamp)):
         fail("the second Return pressed REPLAY!")
-    print("SAVE SCORE pressed by Return twice")
+    print("saved by Return in the name field: the table's first line and the rank spoken")
+
+    # Return held for 3 s on REPLAY!, as the X server repeats it, presses it
+    # once: the player-select screen, and no game.
+    key("Tab")
+    speech.wait_for("REPLAY!, by Tab from the list", r"^REPLAY!" + BUTTON, 10)
+    stamp = time.time()
+    subprocess.run(["xset", "r", "on"], check=True)
+    subprocess.run(["xdotool", "keydown", "Return"], check=True)
+    time.sleep(3)
+    subprocess.run(["xdotool", "keyup", "Return"], check=True)
+    speech.wait_for("the player-select heading", r"notification SELECT YOUR PLAYER", 10)
+    time.sleep(2)
+    if any(re.search(r"THROW SNOWBALLS|" + SPOT_SPOKEN[1:], t) for t in speech.said_since(stamp)):
+        fail("a held Return went on from REPLAY! into a game")
+    print("Return held on REPLAY! for 3 s: the player-select screen, and no game")
 
 
 main()

@@ -13,7 +13,7 @@ start_accessibility_bus
 start_orca
 
 mkdir -p "$SCORE_DIR"
-: >"$SCORE_DIR/save.txt"
+printf 'Bob   300\r\n' >"$SCORE_DIR/save.txt"
 "$GAME" >"$root/game.out" 2>&1 &
 game=$!
 session_pids+=($game)
@@ -26,8 +26,8 @@ export WINDOW X_SESSION="$(dirname "$0")/x_session.sh"
 }
 
 saved=$(od -An -c "$SCORE_DIR/save.txt" | tr -s ' ')
-expected=$(printf 'Ann   120\r\n' | od -An -c | tr -s ' ')
-[[ "$saved" == "$expected" ]] || fail "save.txt holds [$saved], expected one line [$expected]"
+expected=$(printf 'Bob   300\r\nAnn   120\r\n' | od -An -c | tr -s ' ')
+[[ "$saved" == "$expected" ]] || fail "save.txt holds [$saved], expected Bob's line and one more [$expected]"
 
 kill -TERM "$game"
 wait_for_exit "$game" 30
