@@ -4,7 +4,7 @@
 # (argument "package") need; does nothing when all are there.
 set -euo pipefail
 
-play_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-comic-neue qt6-wayland)
+play_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libxcb1-dev fonts-comic-neue qt6-wayland)
 package_packages=(build-essential debhelper devscripts lintian fakeroot git libjpeg-dev)
 test_packages=("${play_packages[@]}" "${package_packages[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
     libxdamage-dev libxtst-dev
