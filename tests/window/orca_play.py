@@ -176,8 +176,8 @@ def main():
     speech.wait_for("START!", r"^START!" + BUTTON, 10)
     print("window opened: START! spoken")
 
-    # Flat review of the title screen reads what it shows, and no spot: no
-    # hippie is up.
+    # "Flat review reads what the window shows now, after any number of screen changes, and nothing it does not show."
+    # On the title screen no hippie is up, so it reads no spot.
     before = speech.lines()[-1][0]
     key("Insert+KP_Home")
     for _ in range(12):
@@ -210,9 +210,11 @@ def main():
     speech.wait_for_each([("the high-score heading", r"notification HIGHSCORES"),
                           ("the table's first line", TABLE_FIRST_LINE)], 10)
     print("HIGHSCORES by Tab and Space: its heading and the table's first line spoken")
+    # "Tab goes on from the list to the screen's commands."
     key("Tab")
     speech.wait_for("START!, by Tab from the list", r"^START!" + BUTTON, 10)
 
+    # "Holding a key down is one press: the keyboard's repeats press nothing, and the next press needs a release."
     # Return held for 3 s on START!, as the X server repeats it, presses it
     # once: the player-select screen, and no game.
     stamp = time.time()
@@ -227,7 +229,7 @@ def main():
     if any(re.search(r"THROW SNOWBALLS|" + SPOT_SPOKEN[1:], t) for t in speech.said_since(stamp)):
         fail("a held Return went on from START! into a game")
     print("Return held on START! for 3 s: the player-select screen, and no game")
-    # "Flat review reads what the window shows now, after any number of screen changes."
+    # "Flat review reads what the window shows now, after any number of screen changes, and nothing it does not show."
     key("Insert+KP_Home")
     speech.wait_for("the heading in flat review", r"^SELECT YOUR PLAYER", 10)
     key("KP_Page_Up")
@@ -243,7 +245,7 @@ def main():
     speech.wait_for("round one's banner", r"THROW SNOWBALLS AT THEM!", 10)
     print("started a game with cp by Tab and Return")
 
-    # "When a hippie comes up, Orca says its spot ("Lower left", "Upper left" or "Middle") and the focus is on it, so Enter throws there."
+    # "When a hippie comes up, Orca says its spot ("Lower left", "Upper left" or "Middle") and the focus is on it, so Enter throws there; a spot is there for the reader only while its hippie is up."
     slowest = 0.0
     for i, expected in enumerate(ROUND_ONE):
         stamp, text = speech.wait_for(f"hippie {i}'s spot", SPOT_SPOKEN, 10)
@@ -266,7 +268,8 @@ def main():
     key(str(SPOTS.index(re.match(SPOT_SPOKEN, text)[1]) + 1))
     print("round two: the first hippie thrown at by its number key")
     speech.wait_for("round three's banner", r"GOD DAMN HIPPIES!", 30)
-    # "The result screen says the score; the focus is then on the name field."
+    # "The result screen says the score; the focus is then on the name field, where Enter presses SAVE SCORE."
+    # (Enter in the name field: below.)
     speech.wait_for_each([("the score", r"YOUR SCORE: 120!"),
                           ("the name field", r"^Player name")], 30)
     print("result: YOUR SCORE: 120! spoken, focus on the name field")
@@ -279,6 +282,7 @@ def main():
     key("shift+Tab")
     speech.wait_for("the name field again", r"^Player name", 10)
     # "SAVE SCORE saves one line, however often it is pressed."
+    # "When the high-score table comes up after a key, or while a screen reader is running, the focus goes to the list, and Orca reads its first line; after a save it also says where the new score landed, for example "Your score 120 is 3rd of 12.", counted from the top of the list."
     # Return in the name field presses SAVE SCORE; Orca hands the second
     # Return on tens of milliseconds after the first, once the save has moved
     # the focus to the list; it must save nothing more. The caller reads the
