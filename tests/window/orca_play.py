@@ -153,6 +153,23 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)
 
 
+def hold_return():
+    """Holds Return down for 3 s, as the X server repeats a held key; returns when it went down."""
+    stamp = time.time()
+    subprocess.run(["xset", "r", "on"], check=True)
+    subprocess.run(["xdotool", "keydown", "Return"], check=True)
+    time.sleep(3)
+    subprocess.run(["xdotool", "keyup", "Return"], check=True)
+    return stamp
+
+
+def no_game_since(speech, stamp, command):
+    """Fails if a game began after `stamp`: a banner or a spot was spoken within two seconds more."""
+    time.sleep(2)
+    if any(re.search(r"THROW SNOWBALLS|" + SPOT_SPOKEN[1:], t) for t in speech.said_since(stamp)):
+        fail(f"a held Return went on from {command} into a game")
+
+
 def check_every_readme_sentence_is_here():
     """Each sentence of the README's section is quoted above the step that checks it."""
     here = os.path.dirname(os.path.abspath(__file__))
@@ -217,17 +234,11 @@ def main():
     # "Holding a key down is one press: the keyboard's repeats press nothing, and the next press needs a release."
     # Return held for 3 s on START!, as the X server repeats it, presses it
     # once: the player-select screen, and no game.
-    stamp = time.time()
-    subprocess.run(["xset", "r", "on"], check=True)
-    subprocess.run(["xdotool", "keydown", "Return"], check=True)
-    time.sleep(3)
-    subprocess.run(["xdotool", "keyup", "Return"], check=True)
+    stamp = hold_return()
     # "A new screen is read out by its heading, and the focus goes to its first command or card."
     speech.wait_for_each([("the player-select heading", r"notification SELECT YOUR PLAYER"),
                           ("the rc card", r"^rc" + BUTTON)], 10)
-    time.sleep(2)
-    if any(re.search(r"THROW SNOWBALLS|" + SPOT_SPOKEN[1:], t) for t in speech.said_since(stamp)):
-        fail("a held Return went on from START! into a game")
+    no_game_since(speech, stamp, "START!")
     print("Return held on START! for 3 s: the player-select screen, and no game")
     # "Flat review reads what the window shows now, after any number of screen changes, and nothing it does not show."
     key("Insert+KP_Home")
@@ -299,15 +310,9 @@ def main():
     # once: the player-select screen, and no game.
     key("Tab")
     speech.wait_for("REPLAY!, by Tab from the list", r"^REPLAY!" + BUTTON, 10)
-    stamp = time.time()
-    subprocess.run(["xset", "r", "on"], check=True)
-    subprocess.run(["xdotool", "keydown", "Return"], check=True)
-    time.sleep(3)
-    subprocess.run(["xdotool", "keyup", "Return"], check=True)
+    stamp = hold_return()
     speech.wait_for("the player-select heading", r"notification SELECT YOUR PLAYER", 10)
-    time.sleep(2)
-    if any(re.search(r"THROW SNOWBALLS|" + SPOT_SPOKEN[1:], t) for t in speech.said_since(stamp)):
-        fail("a held Return went on from REPLAY! into a game")
+    no_game_since(speech, stamp, "REPLAY!")
     print("Return held on REPLAY! for 3 s: the player-select screen, and no game")
 
 
