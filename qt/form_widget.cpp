@@ -67,8 +67,9 @@ FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures)
     installFormAccessibility();
     installListBoxAccessibility();
     setWindowTitle(QStringLiteral("Frostvale : Flurrybash"));
-    // A window that cannot grow offers no maximise button, also where Qt
-    // draws the title bar itself.
+    // A window that cannot grow asks for no maximise button. Window managers
+    // leave it out; the title bar Qt 6.4 draws itself on Wayland shows one
+    // all the same, and pressing it leaves the window as it is.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     placeAsDesigned(*this);
