@@ -8,7 +8,7 @@ play_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev
 package_packages=(build-essential debhelper devscripts lintian fakeroot git libjpeg-dev)
 test_packages=("${play_packages[@]}" "${package_packages[@]}" googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
     libxdamage-dev libxtst-dev
-    xvfb xauth xdotool xclip imagemagick openbox x11-utils desktop-file-utils appstream man-db
+    xvfb xauth xdotool xclip imagemagick openbox x11-utils x11-xserver-utils desktop-file-utils appstream man-db
     at-spi2-core python3-gi gir1.2-atspi-2.0 dbus autopkgtest x11-apps weston orca speech-dispatcher
     speech-dispatcher-espeak-ng python3-pyatspi mutter kwin-wayland kwin-x11 kwin-style-breeze)
 chroot_packages=(debootstrap iproute2 util-linux git)
