@@ -18,6 +18,8 @@
 #include <ctime>
 #include <string>
 
+#include "x_window_search.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,31 +27,9 @@
 
 namespace {
 
-double nowMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // The window vanishes and reappears as the window manager frames it; a
 // request that finds it gone is simply tried again.
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-Window findTitled(Display* display, Window under, const std::string& title) {
-    char* name = nullptr;
-    if (XFetchName(display, under, &name) && name) {
-        const bool match = title == name;
-        XFree(name);
-        if (match) return under;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) found = findTitled(display, children[i], title);
-    if (children) XFree(children);
-    return found;
-}
 
 bool painted(Display* display, Window window, int x, int y) {
     XWindowAttributes attributes{};

@@ -22,33 +22,13 @@
 #include <ctime>
 #include <string>
 
+#include "x_window_search.h"
+
 namespace {
 
 constexpr double kSettleMs = 5000;
 constexpr double kGiveUpMs = 300000;
 constexpr double kUncoverEveryMs = 10;
-
-double nowMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-Window findTitled(Display* display, Window under, const std::string& title) {
-    char* name = nullptr;
-    if (XFetchName(display, under, &name) && name) {
-        const bool match = title == name;
-        XFree(name);
-        if (match) return under;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) found = findTitled(display, children[i], title);
-    if (children) XFree(children);
-    return found;
-}
 
 bool meets(const XRectangle& a, int x, int y, int w, int h) {
     return a.x < x + w && x < a.x + a.width && a.y < y + h && y < a.y + a.height;
