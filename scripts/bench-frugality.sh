@@ -5,10 +5,11 @@
 # on the result screen after it, and how long that game lasted on the real
 # clock. Each is measured on three desktops, each under its own Xvfb and
 # openbox: one with no session bus, one with an accessibility bus and no
-# reader on it, and one with the screen reader Orca attached, where a monitor
-# on the accessibility bus also counts the calls made to the game during its
-# game, per hippie, by kind. With RUNS above one, every desktop is measured
-# that many times and the medians follow. Not a test, a measurement.
+# reader on it, and one with the screen reader Orca attached as a player runs
+# it (no debug log), where a monitor on the accessibility bus also counts the
+# events the game sends during its game and the calls made to it, per hippie,
+# by kind. With RUNS above one, every desktop is measured that many times and
+# the medians follow. Not a test, a measurement.
 #
 #   scripts/bench-frugality.sh [PROGRAM] [cp|rc]
 #
@@ -96,7 +97,7 @@ measure_desktop() (
     calls=$ARTIFACTS/bench-accessibility-calls.txt
     if [[ $desktop == orca ]]; then
         a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress)
-        dbus-monitor --address "${a11y_bus// /}" "type='method_call'" >"$calls" 2>/dev/null &
+        dbus-monitor --address "${a11y_bus// /}" "type='method_call'" "type='signal'" >"$calls" 2>/dev/null &
         monitor=$!
     fi
 
@@ -104,13 +105,17 @@ measure_desktop() (
     # The last hippie's show is a wait in which nothing changes on screen, so the
     # program sleeps through it; the wake-up that ends that quiet spell is the end
     # of the game, when the result screen is put up. After it the program falls
-    # quiet for good. A program that never falls quiet is measured over all the
-    # time waited for it.
-    last_change=$clicked last_wakeups=$WAKEUPS quiet_spell_end=$clicked length=
+    # quiet, unless the name field there has the keys (a reader is listening)
+    # and blinks its caret: then the game is measured up to its end by the
+    # schedule.
+    last_change=$clicked last_wakeups=$WAKEUPS quiet_spell_end=$clicked length= by_schedule=
     while :; do
         sleep 0.002
         sample "$game"
         now=$(now_ms)
+        if [[ -z $by_schedule ]] && ((now - clicked >= scheduled)); then
+            by_schedule="$((now - clicked)) $((CPU_TICKS - game_ticks)) $((WAKEUPS - game_wakeups))"
+        fi
         if ((WAKEUPS != last_wakeups)); then
             ((now - last_change < 500)) || quiet_spell_end=$now
             last_change=$now last_wakeups=$WAKEUPS
@@ -120,12 +125,18 @@ measure_desktop() (
         fi
         ((now - clicked < scheduled + 10000)) || break
     done
-    report "no-hit $character game" $((${length:-$((now - clicked))})) $((CPU_TICKS - game_ticks)) $((WAKEUPS - game_wakeups))
+    if [[ -n $length ]]; then
+        report "no-hit $character game" "$length" $((CPU_TICKS - game_ticks)) $((WAKEUPS - game_wakeups))
+    else
+        report "no-hit $character game" $by_schedule
+    fi
     if [[ $desktop == orca ]]; then
         kill "$monitor"
-        # Thirty hippies in a game; the calls Orca made of anyone during it,
-        # by interface and member, most asked first.
-        awk '/^method call/ {
+        # Thirty hippies in a game; the events the game sent, and the calls
+        # Orca made of anyone during it, by interface and member, most asked
+        # first.
+        awk '/^signal/ { name = ""; if (/interface=org.a11y.atspi.Event.(Object|Focus|Window);/) ++events; next }
+             /^method call/ {
                  match($0, /interface=[^;]*/); iface = substr($0, RSTART + 10, RLENGTH - 10)
                  match($0, /member=.*/); member = substr($0, RSTART + 7)
                  name = iface "." member; args = 0; ++all
@@ -133,7 +144,8 @@ measure_desktop() (
                  next }
              name == "org.freedesktop.DBus.Properties.Get" && /^ *string/ && ++args == 2 {
                  gsub(/"/, "", $2); ++n["Properties.Get " $2] }
-             END { printf "accessibility calls in the game: %d, %.1f per hippie\n", all, all / 30 >"/dev/stderr"
+             END { printf "accessibility events from the game: %d, %.1f per hippie\n", events, events / 30 >"/dev/stderr"
+                   printf "accessibility calls in the game: %d, %.1f per hippie\n", all, all / 30 >"/dev/stderr"
                    for (m in n) printf "  %7.1f per hippie  %s\n", n[m] / 30, m }' "$calls" | sort -k1,1nr >&2
     fi
 
@@ -142,7 +154,7 @@ measure_desktop() (
     if [[ -n $length ]]; then
         echo >&2 "$desktop: no-hit $character game: $length ms on the real clock (by the schedule: $scheduled ms)"
     else
-        echo >&2 "$desktop: no-hit $character game: length not measured, the program never fell quiet (by the schedule: $scheduled ms)"
+        echo >&2 "$desktop: no-hit $character game: the program did not fall quiet after it; measured over the schedule's $scheduled ms"
     fi
     kill "$game"
 )

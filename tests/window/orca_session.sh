@@ -74,9 +74,13 @@ start_accessibility_bus() {
     done
 }
 
-# Orca, once it has said it is on.
+# Orca, once it has said it is on: as a player runs it, or, given a file
+# ($1), writing its debug log there. The log describes the source of every
+# event, which costs the game several calls an event.
 start_orca() {
-    orca --debug-file="$root/orca-debug.txt" >"$root/orca.out" 2>&1 &
+    local debug=()
+    [[ -n ${1:-} ]] && debug=(--debug-file="$1")
+    orca "${debug[@]}" >"$root/orca.out" 2>&1 &
     orca=$!
     for _ in $(seq 300); do grep -q "Screen reader on" "$SPEECH" && break; sleep 0.1; done
     grep -q "Screen reader on" "$SPEECH" || fail "Orca did not start speaking within 30 s: $(cat "$root/orca.out")"

@@ -10,7 +10,7 @@ source "$(dirname "$0")/x_session.sh"
 source "$(dirname "$0")/orca_session.sh"
 start_x
 start_accessibility_bus
-start_orca
+start_orca "$root/orca-debug.txt"
 
 mkdir -p "$SCORE_DIR"
 printf 'Bob   300\r\n' >"$SCORE_DIR/save.txt"
