@@ -42,8 +42,8 @@ sleep 1
 shot=$(screenshot_output "$desktop-title-screen.png")
 grep -q 'set_title("Frostvale : Flurrybash")' "$ARTIFACTS/$protocol" ||
     fail "the game made no Wayland toplevel: $(grep -m3 -i 'xcb\|platform\|error' "$ARTIFACTS/$protocol")"
-# A nested kwin 6 takes no scale from its command line: its screen is then
-# at 1x, which is not the screen this test is about.
+# A compositor that shows its screen at 1x after all has not been set up as
+# this test asks, and the screen is not the one this test is about.
 told_scale=$(sed -nE 's/.*wl_output[#@][0-9]+\.scale\(([0-9]+)\).*/\1/p' "$ARTIFACTS/$protocol" | tail -n1)
 ((${told_scale:-1} > 1)) || skip "$desktop told the game a scale of ${told_scale:-1}, not 1.5"
 

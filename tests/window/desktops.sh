@@ -166,12 +166,21 @@ start_mutter_wayland() {
 # KDE's compositor on Wayland, nested, on a screen of $1 (WIDTHxHEIGHT device
 # pixels) at scale $2. No Xwayland. The installed kwin_wayland carries file
 # capabilities, which a container may refuse to run: a plain copy of it runs
-# (under the same name, which its platform plugin insists on).
+# (under the same name, which its platform plugin insists on). kwin 5 takes
+# the scale from its command line; kwin 6 only from the screen settings it
+# keeps, as the display settings save them, here for its one nested screen.
 start_kwin_wayland() {
     command -v kwin_wayland >/dev/null || skip "kwin_wayland is not installed"
     local home log="$ARTIFACTS/kwin-wayland.log" width=${1%x*} height=${1#*x}
     home=$(desktop_home kwin)
     mkdir -p "$home/bin"
+    cat >"$home/config/kwinoutputconfig.json" <<JSON
+[
+    {"name": "outputs", "data": [{"connectorName": "X11-0", "scale": $2}]},
+    {"name": "setups", "data": [{"lidClosed": false, "outputs": [
+        {"enabled": true, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}
+]
+JSON
     cp "$(command -v kwin_wayland)" "$home/bin/kwin_wayland"
     WAYLAND_RUNTIME="$home/runtime" WAYLAND_SOCKET=kwin-test
     run_in_desktop_home kwin "$home/bin/kwin_wayland" --x11-display "$DISPLAY" \
