@@ -171,6 +171,8 @@ size_t LineStore::characterOffsetOfLine(size_t index) const {
     updateCharacterIndex();
     const size_t block = blockOf(index);
     size_t offset = blockCharacterStart_[block];
+    // Each empty line of a run is its line break alone.
+    if (blocks_[block].blankRun()) return offset + (index - blockStart_[block]);
     for (size_t i = blockStart_[block]; i < index; ++i) offset += utf16Length(line(i)) + 1;
     return offset;
 }
@@ -183,6 +185,7 @@ size_t LineStore::lineAtCharacterOffset(size_t offset) const {
                                              blockCharacterStart_.begin()) -
                          1;
     size_t start = blockCharacterStart_[block];
+    if (blocks_[block].blankRun()) return std::min(blockStart_[block] + (offset - start), count() - 1);
     for (size_t i = blockStart_[block]; i + 1 < count(); ++i) {
         const size_t next = start + utf16Length(line(i)) + 1;
         if (offset < next) return i;

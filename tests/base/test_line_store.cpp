@@ -128,4 +128,7 @@ TEST(LineStore, aLineCostsItsBytesAndFewMore) {
     EXPECT_EQ(store.count(), 2 * kLines);
     EXPECT_EQ(store.characterCount(), kLines * line.size() + 2 * kLines - 1);
     EXPECT_EQ(store.lineAtCharacterOffset(store.characterCount()), 2 * kLines - 1);
+    const size_t blanksStart = kLines * (line.size() + 1);
+    EXPECT_EQ(store.characterOffsetOfLine(kLines + 5), blanksStart + 5);
+    EXPECT_EQ(store.lineAtCharacterOffset(blanksStart + 5), kLines + 5);
 }
