@@ -11,4 +11,4 @@ enum class Key {
     Throw2,    // throws at the upper left spot
     Throw3,    // throws at the middle spot
 };
-inline constexpr int kKeyCount = 7;
+inline constexpr int kKeyCount = static_cast<int>(Key::Throw3) + 1;  // the last key above

@@ -69,6 +69,15 @@ bool stillHeldOnX11(const QKeyEvent& event) {
     return down;
 }
 
+// Tells the game of a release of its key: one the keyboard still holds, as
+// a reader's late hand-on of a repeat gives, is no release.
+void tellRelease(TForm1& form, const QKeyEvent& event, Key key) {
+    if (!stampOf(event) && stillHeldOnX11(event))
+        form.keyStillHeld(key);
+    else
+        form.keyRelease(key, stampOf(event));
+}
+
 bool isTab(const QEvent& event, bool& backwards) {
     if (event.type() != QEvent::KeyPress) return false;
     const auto& key = static_cast<const QKeyEvent&>(event);
@@ -103,10 +112,7 @@ bool FormWidget::takeGameKey(QEvent* event) {
     const std::optional<Key> key = gameKey(keyEvent);
     if (!key) return false;
     if (event->type() == QEvent::KeyRelease) {
-        if (!stampOf(keyEvent) && stillHeldOnX11(keyEvent))
-            form_->keyStillHeld(*key);
-        else
-            form_->keyRelease(*key, stampOf(keyEvent));
+        tellRelease(*form_, keyEvent, *key);
         return false;
     }
     useKeyboard(true);
@@ -142,10 +148,11 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormWidget::keyReleaseEvent(QKeyEvent* event) {
-    if (const std::optional<Key> key = gameKey(*event); key && form_ && !stampOf(*event) && stillHeldOnX11(*event))
-        form_->keyStillHeld(*key);
-    else if (key && form_)
-        form_->keyRelease(*key, stampOf(*event));
+    // A release that a native control had and left comes here too; the game
+    // heard it on its way there.
+    const bool heardAlready = (edit1_ && edit1_->hasFocus()) || (memo1_ && memo1_->hasFocus());
+    if (const std::optional<Key> key = gameKey(*event); key && form_ && !heardAlready)
+        tellRelease(*form_, *event, *key);
     QWidget::keyReleaseEvent(event);
 }
 
