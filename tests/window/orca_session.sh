@@ -78,9 +78,15 @@ start_accessibility_bus() {
 # ($1), writing its debug log there. The log describes the source of every
 # event, which costs the game several calls an event.
 start_orca() {
-    local debug=()
+    local debug=() alone=()
     [[ -n ${1:-} ]] && debug=(--debug-file="$1")
-    orca "${debug[@]}" >"$root/orca.out" 2>&1 &
+    # Orca will not start while another of the same user runs anywhere on
+    # the machine, which it looks for by name; with processes of its own
+    # (root can give it them) it sees only its own.
+    if unshare --pid --fork --mount-proc true 2>/dev/null; then
+        alone=(unshare --pid --fork --kill-child --mount-proc)
+    fi
+    "${alone[@]}" orca "${debug[@]}" >"$root/orca.out" 2>&1 &
     orca=$!
     for _ in $(seq 300); do grep -q "Screen reader on" "$SPEECH" && break; sleep 0.1; done
     grep -q "Screen reader on" "$SPEECH" || fail "Orca did not start speaking within 30 s: $(cat "$root/orca.out")"
