@@ -34,8 +34,6 @@ public:
     RowText(const std::string& text) : RowText(std::string_view(text)) {}
 
     operator std::string_view() const { return {bytes_.data(), size_}; }
-    bool empty() const { return size_ == 0; }
-    size_t size() const { return size_; }
     void clear() { size_ = 0; }
 
     friend bool operator==(const RowText& a, std::string_view b) { return std::string_view(a) == b; }

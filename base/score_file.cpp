@@ -1,5 +1,6 @@
 #include "base/score_file.h"
 
+#include "base/descriptor.h"
 #include "base/failure.h"
 #include "base/number_syntax.h"
 
@@ -114,21 +115,6 @@ public:
 private:
     sigset_t fileSizeSignal_;
     sigset_t maskBefore_;
-};
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
 };
 
 // Opening without blocking keeps a FIFO at the path from stalling the game

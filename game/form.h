@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,7 @@ public:
     // Runs the click handler of `e` as a click on it would, catching and
     // reporting its failures the same way; does nothing when `e` is hidden or
     // disabled by now, since the press was meant for what was on screen.
+    // While the table is built, the press waits with the player's input.
     void activate(Element e);
 
     // Keyboard: the focus moves over what is shown, in reading order, and
@@ -198,7 +200,7 @@ private:
     void hit(const SpotSpec& spot);
     void throwSnowball();
     void refreshScoreAndSnowballs();
-    void buildTableAside();
+    std::optional<size_t> buildTableAside(std::optional<std::string_view> savedLine = std::nullopt);
     void runHeldActivations();
 
     Host& host_;

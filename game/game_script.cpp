@@ -2,6 +2,7 @@
 
 #include "base/save_helper_rules.h"
 #include "game/form.h"
+#include "game/raised_flag.h"
 
 #include <span>
 
@@ -37,18 +38,6 @@ constexpr int32_t highestScore() {
 // The save helper refuses any score above its limit, so the two must agree.
 static_assert(highestScore() == kHighestReachableScore);
 
-// Marks the game under way for as long as its script runs.
-class GameUnderWay {
-public:
-    explicit GameUnderWay(bool& flag) : flag_(flag) { flag_ = true; }
-    ~GameUnderWay() { flag_ = false; }
-    GameUnderWay(const GameUnderWay&) = delete;
-    GameUnderWay& operator=(const GameUnderWay&) = delete;
-
-private:
-    bool& flag_;
-};
-
 }  // namespace
 
 void TForm1::cpClick() { playGame(kCharacterCp); }
@@ -56,7 +45,7 @@ void TForm1::cpClick() { playGame(kCharacterCp); }
 void TForm1::rcClick() { playGame(kCharacterRc); }
 
 void TForm1::playGame(const CharacterSpec& character) {
-    const GameUnderWay underWay(gameUnderWay_);
+    const RaisedFlag underWay(gameUnderWay_);  // for as long as the script runs
     const auto showBanner = [this](const RoundSpec& round) {
         show(round.banner);
         Delay(round.bannerMs);

@@ -1,5 +1,6 @@
 #include "game/form.h"
 #include "base/high_scores.h"
+#include "game/raised_flag.h"
 #include "game/rank_sentence.h"
 #include "game/score_store.h"
 #include "game/work_aside.h"
@@ -7,22 +8,10 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
-
-// The window keeps dispatching while a save takes its time or the table is
-// built; a press of SAVE SCORE in that time must not save a second line.
-class SaveInFlight {
-public:
-    explicit SaveInFlight(bool& flag) : flag_(flag) { flag_ = true; }
-    ~SaveInFlight() { flag_ = false; }
-    SaveInFlight(const SaveInFlight&) = delete;
-    SaveInFlight& operator=(const SaveInFlight&) = delete;
-
-private:
-    bool& flag_;
-};
 
 // What a table build leaves for the list box, kept until the build is over.
 class LinesForLater : public TableLines {
@@ -34,14 +23,15 @@ public:
 }  // namespace
 
 void TForm1::Label10Click() {
+    // The window keeps dispatching while a save takes its time or the table
+    // is built; a press of SAVE SCORE in that time must not save a second line.
     if (saveInFlight_) return;
-    const SaveInFlight inFlight(saveInFlight_);
+    const RaisedFlag inFlight(saveInFlight_);
     highScores.PlayerName = playerNameFromEditText(edit1Text());
     scores_.append(highScores.PlayerName, counters.Score);
-    buildTableAside();
-    if (std::optional<std::string> rank = rankSentence(memo1(), static_cast<int>(highScores.Rekords.size()),
-                                                       highScores.PlayerName, counters.Score))
-        say(std::move(*rank));
+    const std::string savedLine = tableLineOfSavedScore(highScores.PlayerName, counters.Score);
+    if (const std::optional<size_t> row = buildTableAside(savedLine))
+        say(rankSentence(counters.Score, *row, highScores.Rekords.size()));
     hide(Element::Label10);
     hide(Element::Edit1);
     show(Element::Memo1);
@@ -70,16 +60,19 @@ void TForm1::Label15Click() {
 // A file of millions of lines takes seconds to read and order; the window
 // goes on repainting and taking the close request meanwhile, and the player
 // sees the list only as the build leaves it. Rekords and the new lines belong
-// to the build until it is over; nothing else reads them.
-void TForm1::buildTableAside() {
+// to the build until it is over; nothing else reads them. The row of a line
+// just saved is looked for there too, as it may be far down.
+std::optional<size_t> TForm1::buildTableAside(std::optional<std::string_view> savedLine) {
     LinesForLater built;
     Trekordmatrix rekords = std::move(highScores.Rekords);
+    std::optional<size_t> savedRow;
     std::exception_ptr failure;
     tableBuildRunning_ = true;
     try {
         runAsideHoldingInput(host_, [&] {
             try {
                 scores_.readTable(rekords, built);
+                if (savedLine && built.lines) savedRow = rowOf(*built.lines, rekords.size(), *savedLine);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -91,4 +84,5 @@ void TForm1::buildTableAside() {
     highScores.Rekords = std::move(rekords);
     if (built.lines) memo1_.appendBlanksAndOverwrite(std::move(*built.lines));
     if (failure) std::rethrow_exception(failure);
+    return savedRow;
 }

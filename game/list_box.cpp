@@ -1,7 +1,15 @@
 #include "game/list_box.h"
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <utility>
+
+namespace {
+
+constexpr size_t kMostLines = std::numeric_limits<int>::max();
+
+}  // namespace
 
 size_t ListBoxLines::checked(int index) const {
     if (index < 0 || index >= count()) throw std::out_of_range("list box line " + std::to_string(index));
@@ -27,7 +35,9 @@ void ListBoxLines::replace(int index, std::string text) {
 
 void ListBoxLines::appendBlanksAndOverwrite(LineStore firstLines) {
     if (firstLines.count() == 0) return;
-    store_.pushBlanks(firstLines.count());
+    // Lines are counted in ints, as the toolkit counts them: a storm of
+    // HIGHSCORES clicks on a large file adds no lines beyond that.
+    store_.pushBlanks(std::min(firstLines.count(), kMostLines - std::min(store_.count(), kMostLines)));
     store_.overwriteHead(std::move(firstLines));
     changed();
 }
@@ -35,8 +45,4 @@ void ListBoxLines::appendBlanksAndOverwrite(LineStore firstLines) {
 void ListBoxLines::replaceFromPlayer(int first, int count, const std::vector<std::string>& with) {
     if (first < 0 || count < 0) throw std::out_of_range("list box lines");
     store_.replace(static_cast<size_t>(first), static_cast<size_t>(count), with);
-}
-
-void ListBoxLines::setFromPlayer(const std::vector<std::string>& lines) {
-    store_.replace(0, store_.count(), lines);
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "base/high_scores.h"
@@ -26,7 +25,6 @@ public:
 
     // The player's edits, already on screen: they do not notify.
     void replaceFromPlayer(int first, int count, const std::vector<std::string>& with);
-    void setFromPlayer(const std::vector<std::string>& lines);
 
     // Counts the game's changes, not the player's: a view tells by it
     // whether what it shows was replaced.

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-class ListBoxLines;
+class LineStore;
 
-// Where a score just saved under `playerName` stands in the table of `rows`
-// rows that the list box shows from its top: "Your score 120 is 3rd of 12.",
-// counted at the first line of that name and score. Empty when no line of the
-// table is its line.
-std::optional<std::string> rankSentence(const ListBoxLines& list, int rows, std::string_view playerName,
-                                        int32_t score);
+// The first of the table's `rows` rows, the top lines of `lines`, that reads
+// `line`.
+std::optional<size_t> rowOf(const LineStore& lines, size_t rows, std::string_view line);
+
+// Where a score just saved stands in the table, counted from its top with the
+// first row 0: "Your score 120 is 3rd of 12.".
+std::string rankSentence(int32_t score, size_t row, size_t rows);

@@ -17,7 +17,7 @@ public:
     virtual void append(std::string_view playerName, int32_t score) = 0;
 
     // Reads the table into `rekords` and shows it in `lines`, as buildTable
-    // does. Runs on a thread of its own while the window goes on; it may touch
-    // nothing but its arguments and the store.
+    // does. May run on a thread of its own while the window goes on; it may
+    // touch nothing but its arguments and the store.
     virtual void readTable(Trekordmatrix& rekords, TableLines& lines) = 0;
 };

@@ -7,25 +7,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "base/descriptor.h"
 #include "game/host.h"
-
-namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
-}  // namespace
 
 void runAsideHoldingInput(Host& host, const std::function<void()>& work) {
     const Descriptor finished(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));

@@ -374,7 +374,9 @@ private:
 
     const std::vector<ElementAccessible*>& elements() const {
         if (elements_.empty() && formWidget()->form()) {
-            // Only assistive technology asks for the painted children.
+            // Assistive technology asks for the painted children, and the
+            // window does itself to tell a focus once the toolkit's
+            // accessibility is on: either way a reader may be listening.
             formWidget()->form()->setReaderListening(true);
             for (const ElementSpec& row : kElements) {
                 if (!paintedAndShown(row)) continue;

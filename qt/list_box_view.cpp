@@ -1,6 +1,7 @@
 #include "qt/list_box_view.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ QString withPlainLineBreaks(QString text) {
         text.replace(other, QChar(u'\n'));
     return text;
 }
+
+// Text offsets are ints to the toolkit and on the accessibility bus; a list
+// grown past that by a storm of HIGHSCORES clicks ends there for them.
+int asTextOffset(size_t offset) { return static_cast<int>(std::min<size_t>(offset, std::numeric_limits<int>::max())); }
 
 }  // namespace
 
@@ -69,21 +74,19 @@ QString ListBoxView::lineText(int line) const {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-int ListBoxView::characterCount() const {
-    return lines_ ? static_cast<int>(lines_->store().characterCount()) : 0;
-}
+int ListBoxView::characterCount() const { return lines_ ? asTextOffset(lines_->store().characterCount()) : 0; }
 
 int ListBoxView::offsetOf(Position position) const {
     if (!lines_ || lines_->count() == 0) return 0;
-    return static_cast<int>(lines_->store().characterOffsetOfLine(static_cast<size_t>(position.line))) +
-           position.column;
+    const size_t lineStart = lines_->store().characterOffsetOfLine(static_cast<size_t>(position.line));
+    return asTextOffset(lineStart + static_cast<size_t>(position.column));
 }
 
 ListBoxView::Position ListBoxView::positionOfOffset(int offset) const {
     if (!lines_ || lines_->count() == 0 || offset <= 0) return {};
     const LineStore& store = lines_->store();
     const auto line = static_cast<int>(store.lineAtCharacterOffset(static_cast<size_t>(offset)));
-    const int column = offset - static_cast<int>(store.characterOffsetOfLine(static_cast<size_t>(line)));
+    const int column = offset - asTextOffset(store.characterOffsetOfLine(static_cast<size_t>(line)));
     return {line, std::clamp(column, 0, static_cast<int>(lineText(line).size()))};
 }
 
@@ -211,7 +214,9 @@ QString ListBoxView::selectedText() const {
 void ListBoxView::replaceSelection(const QString& text) {
     if (!lines_) return;
     const Position from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
-    const QString removed = from == to ? QString() : selectedText();
+    // Only a reader is told what went; a select-all over a large table
+    // copies nothing for no one.
+    const QString removed = from == to || !QAccessible::isActive() ? QString() : selectedText();
     const QStringList parts = withPlainLineBreaks(text).split(QChar(u'\n'));
     const QString before = lineText(from.line).left(from.column);
     const QString after = lineText(to.line).mid(to.column);

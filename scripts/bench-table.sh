@@ -53,7 +53,7 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 # One run of "$@", whose window is titled $1 (the rest is the command):
 # prints the probe's four figures and the peak memory in KiB.
 run_once() {
-    local title=$1 program pid window figures
+    local title=$1 pid window figures
     shift
     "$@" >/dev/null 2>&1 &
     pid=$!

@@ -40,7 +40,7 @@ struct TableState {
     ListBoxLines memo;
     std::string failure;
 
-    TableState() { memo.setFromPlayer({"earlier", ""}); }
+    TableState() { memo.replaceFromPlayer(0, memo.count(), {"earlier", ""}); }
 
     void build(BuildFunction function) {
         failure.clear();

@@ -105,7 +105,7 @@ Outcome run(const std::function<void(const std::string&, Trekordmatrix&, ListBox
             const Trekordmatrix& rowsBefore, const std::vector<std::string>& linesBefore) {
     Outcome outcome{"", rowsBefore, {}};
     ListBoxLines memo;
-    memo.setFromPlayer(linesBefore);
+    memo.replaceFromPlayer(0, memo.count(), linesBefore);
     outcome.failure = failureOf([&] { build(path, outcome.rekords, memo); });
     outcome.lines = memo.lines();
     return outcome;

@@ -166,7 +166,7 @@ void expectBuildFailure(const BuildFailureCase& c) {
     writeBytes(dir.file("save.txt"), c.bytes);
     Trekordmatrix rekords = c.rowsBefore;
     ListBoxLines memo;
-    memo.setFromPlayer({"m0", "m1"});
+    memo.replaceFromPlayer(0, memo.count(), {"m0", "m1"});
     EXPECT_EQ(failureOf([&] { buildTable(dir.file("save.txt"), rekords, memo); }), c.failure) << c.what;
     EXPECT_EQ(memo.lines(), (Lines{"m0", "m1"})) << c.what;
     EXPECT_EQ(rekords, c.rowsAfter) << c.what;

@@ -2,6 +2,7 @@
 // lines shown and edited in place, wrapped at the box's width, with the
 // caret, the selection and the clipboard of a text box, and its text read
 // through the toolkit's accessibility interfaces.
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ Key typed(QChar c) { return {0, Qt::NoModifier, QString(c)}; }
 struct Box {
     explicit Box(const Lines& start = {}) {
         installListBoxAccessibility();
-        lines.setFromPlayer(start);
+        lines.replaceFromPlayer(0, lines.count(), start);
         view.setFont(labelFont(16, false));
         view.setGeometry(0, 0, 209, 137);
         view.setLines(&lines);
@@ -219,4 +220,25 @@ TEST(ListBoxView, aMillionLinesAreShownAndReadWhereTheCaretIs) {
               QStringLiteral("Maxim  -  2\n"));
     EXPECT_EQ(start, nextToLast);
     EXPECT_EQ(text->characterCount(), nextToLast + 12 + 11);
+}
+
+// A storm of HIGHSCORES clicks on a large file grows the list by blank lines
+// that cost nothing; it stops at the toolkit's count of lines, and the text
+// it offers a reader ends at the largest offset the bus can carry.
+TEST(ListBoxView, aListGrownPastWhatAnIntCountsStopsThereAndStaysReadable) {
+    Box box;
+    constexpr int kMost = std::numeric_limits<int>::max();
+    for (int click = 0; click < 2; ++click) {
+        LineStore table;
+        table.pushBack("Bob    -  120");
+        table.pushBlanks(1500000000 - 1);
+        box.lines.appendBlanksAndOverwrite(std::move(table));
+    }
+    box.view.linesChanged();
+    EXPECT_EQ(box.lines.count(), kMost);
+    EXPECT_EQ(box.lines.line(0), "Bob    -  120");
+    box.press({Qt::Key_End, Qt::ControlModifier});
+    EXPECT_EQ(box.view.caret().line, kMost - 1);
+    EXPECT_EQ(box.text()->characterCount(), kMost);
+    EXPECT_FALSE(box.view.grab().isNull());
 }
