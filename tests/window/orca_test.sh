@@ -10,10 +10,7 @@ source "$(dirname "$0")/x_session.sh"
 source "$(dirname "$0")/orca_session.sh"
 start_x
 start_accessibility_bus
-# Orca as a player runs it: its debug log, which ORCA_DEBUG=1 asks for, makes
-# it read more of the game on every event, and speak later.
-rm -f "$ARTIFACTS/orca-debug.txt"
-start_orca "${ORCA_DEBUG:+$ARTIFACTS/orca-debug.txt}"
+start_orca "$root/orca-debug.txt"
 
 mkdir -p "$SCORE_DIR"
 printf 'Bob   300\r\n' >"$SCORE_DIR/save.txt"
@@ -23,8 +20,10 @@ session_pids+=($game)
 WINDOW=$(wait_for_window "Frostvale : Flurrybash")
 export WINDOW X_SESSION="$(dirname "$0")/x_session.sh"
 
-/usr/bin/python3 "$(dirname "$0")/orca_play.py" ||
+/usr/bin/python3 "$(dirname "$0")/orca_play.py" || {
+    cp "$root/orca-debug.txt" "$ARTIFACTS/orca-debug.txt" 2>/dev/null
     fail "playing with Orca; what it said is in $ARTIFACTS/orca-speech.txt"
+}
 
 saved=$(od -An -c "$SCORE_DIR/save.txt" | tr -s ' ')
 expected=$(printf 'Bob   300\r\nAnn   120\r\n' | od -An -c | tr -s ' ')
