@@ -10,7 +10,7 @@ namespace {
 // tick counter's, and the key counts as pressed when it arrives.
 constexpr int32_t kKeyTimeTrustedMs = 2000;
 
-// A key that a screen reader hands on carries no time of its own. One that
+// A key that a screen reader hands on may come without its own time. One that
 // arrives this soon after a new screen took the focus was pressed before
 // anyone could hear or see that screen: it is the second of a double press.
 constexpr uint32_t kNewScreenSettleMs = 150;

@@ -16,6 +16,7 @@
 #include "base/failure.h"
 #include "qt/jpeg_kind.h"
 #include "qt/shell.h"
+#include "qt/toolkit_application.h"
 #include "game/elements.h"
 #include "game/form.h"
 #include "qt/form_widget.h"
@@ -65,7 +66,7 @@ int runApplication() {
     char programName[] = "flurrybash";
     char* toolkitArguments[] = {programName, nullptr};
     int toolkitArgumentCount = 1;
-    QApplication toolkit(toolkitArgumentCount, toolkitArguments);
+    ToolkitApplication toolkit(toolkitArgumentCount, toolkitArguments);
     QGuiApplication::setDesktopFileName(QStringLiteral("flurrybash"));
 
     const QString programPath = QCoreApplication::applicationFilePath();

@@ -48,15 +48,15 @@ std::optional<Key> gameKey(const QKeyEvent& event) {
 
 // The window system stamps a key with the moment it went down or up, on the
 // clock the game's tick counter reads; 0 means it does not know, as for a key
-// the toolkit hands on again after a screen reader has seen it.
+// a screen reader's bridge handed on too late to be given its moment back.
 std::optional<uint32_t> stampOf(const QKeyEvent& event) {
     return event.timestamp() ? std::optional(static_cast<uint32_t>(event.timestamp())) : std::nullopt;
 }
 
-// Whether the X server has the key of `event` down now. A screen reader's
-// toolkit bridge hands keys on late and without their time, so a release
-// that the window system's repeat sent arrives while the key is still held:
-// no release at all. Unknown, as off X11, counts as up.
+// Whether the X server has the key of `event` down now. A key without its
+// moment came late from a screen reader's bridge: a release that the window
+// system's repeat sent arrives while the key is still held, no release at
+// all. Unknown, as off X11, counts as up.
 bool stillHeldOnX11(const QKeyEvent& event) {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     const quint32 keycode = event.nativeScanCode();
