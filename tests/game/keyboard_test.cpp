@@ -355,7 +355,8 @@ TEST(NameFieldEnter, savesOneLineHoweverOftenPressed) {
 
 // A held key presses once. The window system repeats a held key as a release
 // and a press with the same stamp, which the toolkit marks as a repeat only
-// at times; through a screen reader neither carries a stamp. Held on
+// at times; through a screen reader they come late, with their stamps given
+// back or, where that failed, without any. Held on
 // HIGHSCORES for 3 s, Return opens the high-score view and nothing further;
 // the player's own next press, however quick, presses again.
 TEST(HeldKey, aHeldReturnOnHighscoresOpensTheTableAndNothingFurther) {
@@ -372,6 +373,8 @@ TEST(HeldKey, aHeldReturnOnHighscoresOpensTheTableAndNothingFurther) {
         {"fast repeat, short delay", {.delayMs = 200, .intervalMs = 20}},
         {"repeats handed on late by a screen reader, each release while the key is down",
          {.stamped = false, .gapMs = 35, .releaseKnownHeld = true}},
+        {"repeats handed on late by a screen reader with the moments the window system gave them",
+         {.gapMs = 35}},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -8,8 +8,9 @@
 # helpers of their own, so the test runs in namespaces of its own: its own
 # process numbers, /tmp and network (so its X server's display, lock files
 # and sockets are its own). When the test ends, all it started is asked to
-# end and given ten seconds; whatever is left is named, killed, and fails the
-# test. When the test is killed, or the program that ran it dies, the kernel
+# end and given ten seconds; a compositor still running then is ended by
+# force and the rest given ten seconds more; whatever is left is named,
+# killed, and fails the test. When the test is killed, or the program that ran it dies, the kernel
 # kills everything in its namespace.
 #
 # After start_mutter_wayland or start_kwin_wayland:
@@ -53,6 +54,15 @@ others_running() {
     ps -e -o pid=,ppid=,stat=,args= | awk -v test="$$" -v me="$me" '$1 != test && $1 != me && $2 != me && $3 !~ /^Z/'
 }
 
+# Waits up to ten seconds for the rest to end; sets `left` to what still runs.
+wait_for_the_rest() {
+    for _ in $(seq 100); do
+        left=$(others_running)
+        [[ -z $left ]] && return
+        sleep 0.1
+    done
+}
+
 # Run on the test's every way out (x_session.sh turns HUP, INT and TERM into
 # exits); the namespace's every other process is the test's.
 stop_desktops() {
@@ -62,11 +72,18 @@ stop_desktops() {
     ((BASHPID == $$)) || return "$status"
     trap - EXIT
     kill -TERM -1 2>/dev/null || true
-    for _ in $(seq 100); do
-        left=$(others_running)
-        [[ -z $left ]] && break
-        sleep 0.1
-    done
+    wait_for_the_rest
+    # Now and then mutter spins instead of ending, and keeps its clients,
+    # the game among them, on their display: ended by force, it lets them
+    # go, and only what runs after that is the test's fault.
+    local stuck
+    stuck=$(awk '$4 ~ /(^|\/)(mutter|kwin_wayland|kwin_x11|kwin_wayland_wrapper)$/' <<<"$left")
+    if [[ -n $stuck ]]; then
+        echo "note: ended by force, a compositor that did not end when asked:" >&2
+        echo "$stuck" >&2
+        kill -KILL $(awk '{ print $1 }' <<<"$stuck") 2>/dev/null || true
+        wait_for_the_rest
+    fi
     if [[ -n $left ]]; then
         echo "FAIL: still running ten seconds after the test asked them to end:" >&2
         echo "$left" >&2
