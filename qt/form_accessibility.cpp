@@ -59,6 +59,27 @@ void send(QAccessibleInterface* iface, QAccessible::Event type) {
     send(event);
 }
 
+// The toolkit tells a reader that a window became active only while a reader
+// is connected. A reader that connects to a window already active (the game
+// started while Orca was still getting going) would hear its first focus in
+// a window it never heard open, and then never name the window: that window
+// is told it is active before the first focus it announces.
+QPointer<QWidget> activeBeforeAReaderCame;
+
+class ReaderArrival final : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override {
+        auto* window = dynamic_cast<FormWidget*>(QApplication::activeWindow());
+        if (!active || !window) return;
+        activeBeforeAReaderCame = window;
+        // What carries news to the reader is made only after the observers
+        // are told; news sent from here would be dropped.
+        QMetaObject::invokeMethod(
+            window, [window = QPointer<FormWidget>(window)] { if (window) announceFocus(*window); },
+            Qt::QueuedConnection);
+    }
+};
+
 // A part of the window with no children and no object of its own: a
 // painted element or one of the window's parts that are no element.
 class WindowLeaf : public QAccessibleInterface {
@@ -353,11 +374,19 @@ public:
     // reader says first when the window opens. As for the toolkit's own
     // widgets, only the active window has a focus to tell: a reader takes the
     // window of a focus for the active one, and would then not name the
-    // window when it does become active. Its activation tells the focus again.
+    // window when it does become active. Its activation tells the focus again;
+    // a reader that came after the activation hears of it here first.
     void announceFocus() {
         const TForm1* model = formWidget()->form();
         if (!model || (elements_.empty() && !announcementReceiver && !QAccessible::isActive())) return;
         if (!formWidget()->isActiveWindow()) return;
+        if (activeBeforeAReaderCame == formWidget()) {
+            activeBeforeAReaderCame = nullptr;
+            QAccessible::State changed;
+            changed.active = true;
+            QAccessibleStateChangeEvent event(formWidget(), changed);
+            send(event);
+        }
         const std::optional<Element> focus = model->focus();
         if (focus && !isNativeControl(*focus)) {
             for (ElementAccessible* child : elements()) {
@@ -411,6 +440,8 @@ QAccessibleInterface* formAccessibleFactory(const QString&, QObject* object) {
 void installFormAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(formAccessibleFactory);
+        static ReaderArrival readerArrival;
+        QAccessible::installActivationObserver(&readerArrival);
         return true;
     }();
     (void)installed;

@@ -1,5 +1,6 @@
 // Reads and presses the painted window through the toolkit's accessibility
 // interfaces, as a screen reader or a desktop test tool would.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -408,9 +409,13 @@ struct Heard {
 
 std::vector<Heard>* heardEvents = nullptr;
 
+// Heard of the painted children, and of the window only that it is active.
 void hear(QAccessibleEvent* event) {
     QAccessibleInterface* iface = event->accessibleInterface();
-    if (heardEvents && iface && !iface->object()) heardEvents->push_back({iface->text(QAccessible::Name), event->type()});
+    if (!heardEvents || !iface) return;
+    const bool windowActive = event->type() == QAccessible::StateChanged &&
+                              static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active;
+    if (!iface->object() || windowActive) heardEvents->push_back({iface->text(QAccessible::Name), event->type()});
 }
 
 // Listens as assistive technology would while it lives.
@@ -631,6 +636,45 @@ TEST(Accessibility, theFocusIsToldOnlyInTheActiveWindow) {
     window.form->keyPress(Key::Tab, std::nullopt);
     window.form->flushRepaints();
     EXPECT_EQ(focusHeard(), (std::vector<Heard>{{"cp", QAccessible::Focus}}));
+}
+
+// The toolkit tells a reader of the window's activation only while one is
+// connected. A reader that connects to the window when it is already active
+// hears that it is, before any focus: the first focus in a window it has not
+// heard of would make it take the window as known and never name it.
+TEST(Accessibility, aReaderThatConnectsToTheActiveWindowHearsItActiveBeforeAnyFocus) {
+    const Heard windowActive{"Frostvale : Flurrybash", QAccessible::StateChanged};
+    const Heard onStart{"START!", QAccessible::Focus};
+    const auto readerConnects = [] { QAccessible::setActive(true); };
+    {
+        LiveWindow window;
+        activate(*window.widget);
+        Listener listener;
+        readerConnects();
+        dispatchPosted();
+        EXPECT_EQ(listener.heard, (std::vector<Heard>{windowActive, onStart}));
+    }
+    {
+        LiveWindow window;
+        activate(*window.widget);
+        Listener listener;
+        readerConnects();
+        window.form->keyPress(Key::Tab, std::nullopt);
+        window.form->flushRepaints();
+        dispatchPosted();
+        ASSERT_FALSE(listener.heard.empty());
+        EXPECT_EQ(listener.heard.front(), windowActive) << "the game moved its focus as the reader connected";
+        EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), windowActive), 1);
+    }
+    {
+        LiveWindow window;
+        Listener listener;
+        readerConnects();
+        dispatchPosted();
+        EXPECT_EQ(listener.heard, std::vector<Heard>{}) << "a window not yet active";
+        activate(*window.widget);
+        EXPECT_EQ(listener.heard, std::vector<Heard>{onStart}) << "the toolkit tells an activation it sees";
+    }
 }
 
 // The ring is drawn only once a key has been used and goes at the next mouse
