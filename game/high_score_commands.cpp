@@ -1,9 +1,9 @@
 #include "game/form.h"
 #include "base/high_scores.h"
+#include "game/host.h"
 #include "game/raised_flag.h"
 #include "game/rank_sentence.h"
 #include "game/score_store.h"
-#include "game/work_aside.h"
 
 #include <exception>
 #include <optional>
@@ -69,7 +69,7 @@ std::optional<size_t> TForm1::buildTableAside(std::optional<std::string_view> sa
     std::exception_ptr failure;
     tableBuildRunning_ = true;
     try {
-        runAsideHoldingInput(host_, [&] {
+        host_.runAsideHoldingInput([&] {
             try {
                 scores_.readTable(rekords, built);
                 if (savedLine && built.lines) savedRow = rowOf(*built.lines, rekords.size(), *savedLine);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,10 +34,12 @@ public:
     // returns. What waits for the save helper to end waits with this.
     virtual void waitForReadable(int descriptor) = 0;
 
-    // Sleeps until `descriptor` has something to read. Meanwhile it hands
-    // waiting events to their handlers, except the player's presses, releases
-    // and keys: they wait, in order, for the next dispatch after it.
-    virtual void waitForReadableHoldingInput(int descriptor) = 0;
+    // Runs `work` apart from the window and returns once it has ended.
+    // Meanwhile it hands waiting events to their handlers, so the window goes
+    // on repainting, ticking and taking the end request, except the player's
+    // presses, releases and keys: they wait, in order, for the next dispatch
+    // after it. Throws what `work` threw.
+    virtual void runAsideHoldingInput(const std::function<void()>& work) = 0;
 
     // The system timers behind the window's timers keep the rhythm of a timer
     // ticking every interval, but deliver a tick, as TForm1::timerTick, only

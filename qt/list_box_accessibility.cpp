@@ -166,9 +166,6 @@ QAccessibleInterface* listBoxAccessibleFactory(const QString&, QObject* object) 
 }  // namespace
 
 void installListBoxAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(listBoxAccessibleFactory);
-        return true;
-    }();
+    static const bool installed = (QAccessible::installFactory(listBoxAccessibleFactory), true);
     (void)installed;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include "base/failure.h"
+#include "base/work_thread.h"
 #include "game/form.h"
 
 namespace {
@@ -110,15 +112,17 @@ void Shell::waitForReadable(int descriptor) {
 
 // The window system keeps the presses, releases and keys it holds back, and
 // hands them on, in order, at the next dispatch that takes input.
-void Shell::waitForReadableHoldingInput(int descriptor) {
-    QSocketNotifier readable(static_cast<qintptr>(descriptor), QSocketNotifier::Read);
-    bool ready = false;
-    connect(&readable, &QSocketNotifier::activated, &readable, [&] {
-        ready = true;
-        readable.setEnabled(false);
+void Shell::runAsideHoldingInput(const std::function<void()>& work) {
+    runOnThreadOfItsOwn(work, [](int finished) {
+        QSocketNotifier readable(static_cast<qintptr>(finished), QSocketNotifier::Read);
+        bool ready = false;
+        connect(&readable, &QSocketNotifier::activated, &readable, [&] {
+            ready = true;
+            readable.setEnabled(false);
+        });
+        while (!ready)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
     });
-    while (!ready)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
 }
 
 void Shell::startTimer(int timerIndex, int intervalMs) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <QBasicTimer>
@@ -43,7 +44,7 @@ public:
     void dispatchPendingEvents() override;
     void waitForEvents(uint32_t deadline) override;
     void waitForReadable(int descriptor) override;
-    void waitForReadableHoldingInput(int descriptor) override;
+    void runAsideHoldingInput(const std::function<void()>& work) override;
     void startTimer(int timerIndex, int intervalMs) override;
     void requestTick(int timerIndex) override;
     void stopTimer(int timerIndex) override;

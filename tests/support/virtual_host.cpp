@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "base/work_thread.h"
 #include "tests/support/stub_view.h"
 
 VirtualHost::VirtualHost(uint32_t startTick) : startTick_(startTick) {
@@ -174,7 +175,11 @@ bool VirtualHost::dispatchDueExceptInput() {
     return delivered;
 }
 
-void VirtualHost::waitForReadableHoldingInput(int descriptor) {
+void VirtualHost::runAsideHoldingInput(const std::function<void()>& work) {
+    runOnThreadOfItsOwn(work, [this](int finished) { dispatchExceptInputUntilReadable(finished); });
+}
+
+void VirtualHost::dispatchExceptInputUntilReadable(int descriptor) {
     pollfd readable{descriptor, POLLIN, 0};
     while (::poll(&readable, 1, 0) <= 0) {
         if (dispatchDueExceptInput()) continue;

@@ -97,10 +97,11 @@ public:
     // Scripted events come first, straight away in virtual time; only with
     // none left does it sleep in real time until the descriptor is readable.
     void waitForReadable(int descriptor) override;
-    // Scripted events other than input come at their times, as time runs
-    // straight on to the next; presses, releases and keys stay queued. With
-    // none left it sleeps in real time until the descriptor is readable.
-    void waitForReadableHoldingInput(int descriptor) override;
+    // While the work runs on its thread, scripted events other than input
+    // come at their times, as time runs straight on to the next; presses,
+    // releases and keys stay queued. With none left it sleeps in real time
+    // until the work has ended.
+    void runAsideHoldingInput(const std::function<void()>& work) override;
     void startTimer(int timerIndex, int intervalMs) override;
     void requestTick(int timerIndex) override;
     void stopTimer(int timerIndex) override;
@@ -146,6 +147,7 @@ private:
     static bool isInput(Kind kind);
     // Delivers what is due but input, the pending flush and the due ticks.
     bool dispatchDueExceptInput();
+    void dispatchExceptInputUntilReadable(int descriptor);
 
     uint32_t startTick_;
     uint64_t now_ = 0;

@@ -1,6 +1,6 @@
-#include "game/work_aside.h"
+#include "base/work_thread.h"
 
-#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <sys/eventfd.h>
 #include <system_error>
@@ -8,12 +8,10 @@
 #include <unistd.h>
 
 #include "base/descriptor.h"
-#include "game/host.h"
 
-void runAsideHoldingInput(Host& host, const std::function<void()>& work) {
+void runOnThreadOfItsOwn(const std::function<void()>& work, const std::function<void(int)>& waitUntilReadable) {
     const Descriptor finished(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (finished.get() < 0) return work();
-    std::atomic<bool> done = false;
     std::exception_ptr failure;
     std::thread worker;
     try {
@@ -23,7 +21,6 @@ void runAsideHoldingInput(Host& host, const std::function<void()>& work) {
             } catch (...) {
                 failure = std::current_exception();
             }
-            done = true;
             const uint64_t one = 1;
             // Cannot fail: the counter is far from full.
             [[maybe_unused]] const ssize_t written = ::write(finished.get(), &one, sizeof one);
@@ -33,7 +30,7 @@ void runAsideHoldingInput(Host& host, const std::function<void()>& work) {
         return work();
     }
     try {
-        while (!done) host.waitForReadableHoldingInput(finished.get());
+        waitUntilReadable(finished.get());
     } catch (...) {
         worker.join();
         throw;
