@@ -18,6 +18,7 @@
 #include "game/form.h"
 #include "qt/form_accessibility.h"
 #include "qt/list_box_accessibility.h"
+#include "qt/name_field_accessibility.h"
 #include "qt/list_box_view.h"
 #include "qt/pictures.h"
 #include "qt/window_pixels.h"
@@ -66,6 +67,7 @@ QFont labelFont(int characterHeight, bool bold) {
 FormWidget::FormWidget(PictureStore& pictures, Host& host) : pictures_(pictures), host_(host) {
     installFormAccessibility();
     installListBoxAccessibility();
+    installNameFieldAccessibility();
     setWindowTitle(QStringLiteral("Frostvale : Flurrybash"));
     // A window that cannot grow asks for no maximise button. Window managers
     // leave it out; the title bar Qt 6.4 draws itself on Wayland shows one

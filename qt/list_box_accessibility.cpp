@@ -2,65 +2,19 @@
 
 #include <algorithm>
 
-#include <QAccessibleWidget>
-
 #include "game/elements.h"
 #include "qt/list_box_view.h"
+#include "qt/text_access.h"
 
 namespace {
 
-// The list box is the element Memo1, and the element table says what it is to
-// a reader: a field is told as the editable text box it is, as the toolkit
-// tells its own; text the reader may only read, as static text.
-QAccessible::Role listBoxRole() {
-    return specOf(Element::Memo1).access.role == AccessRole::Field ? QAccessible::EditableText
-                                                                   : QAccessible::StaticText;
-}
-
-// A stretch of text on its own, for the toolkit's rules of where characters,
-// words, sentences and lines begin and end.
-class TextStretch : public QAccessibleTextInterface {
+class ListBoxAccessible : public TextControlAccessible {
 public:
-    explicit TextStretch(QString text) : text_(std::move(text)) {}
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int start, int end) const override { return text_.mid(start, end - start); }
-    int characterCount() const override { return static_cast<int>(text_.size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override {
-        *start = 0;
-        *end = characterCount();
-        return {};
-    }
-
-private:
-    QString text_;
-};
-
-class ListBoxAccessible : public QAccessibleWidget,
-                          public QAccessibleTextInterface,
-                          public QAccessibleEditableTextInterface {
-public:
-    explicit ListBoxAccessible(ListBoxView* view) : QAccessibleWidget(view, listBoxRole()) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
+    explicit ListBoxAccessible(ListBoxView* view) : TextControlAccessible(view, Element::Memo1) {}
 
     QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.editable = true;
+        QAccessible::State state = TextControlAccessible::state();
         state.multiLine = true;
-        state.selectableText = true;
         return state;
     }
 
@@ -125,8 +79,6 @@ public:
         return {};
     }
 
-    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
-    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int start, int end, const QString& text) override {
         view()->setCaret(view()->positionOfOffset(start));
         view()->setCaret(view()->positionOfOffset(end), true);

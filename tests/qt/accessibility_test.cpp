@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAccessible>
@@ -29,6 +30,7 @@
 #include "saving/shared_score_store.h"
 #include "tests/support/stub_view.h"
 #include "tests/game/game_test_support.h"
+#include "tests/qt/text_reader_checks.h"
 #include "tests/support/virtual_host.h"
 
 using E = Element;
@@ -723,4 +725,61 @@ TEST(Accessibility, keysReachTheGameAndTheNameFieldKeepsItsOwn) {
     window.form->flushRepaints();
     EXPECT_NE(window.widget->focusWidget(), field) << "a hidden field keeps no keys";
     EXPECT_NE(window.form->focus(), E::Edit1);
+}
+
+// A reader asks for the word, sentence or line at the caret wherever it is,
+// the end of the name included, where the toolkit's own edit field never
+// answers and the window stops for good. The name reads as one run of text,
+// and each character is where the field draws it.
+TEST(Accessibility, theNameFieldAnswersAReaderAtEveryOffset) {
+    LiveWindow window;
+    window.form->show(E::Edit1);
+    window.form->flushRepaints();
+    auto* field = window.widget->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Player name"));
+    EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("Player Name"));
+    EXPECT_TRUE(iface->state().editable);
+    QAccessibleTextInterface* text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    const int length = text->characterCount();
+    ASSERT_EQ(length, 11);
+
+    expectAnAnswerAtEveryOffset(*text);
+    using B = QAccessible::TextBoundaryType;
+    int start = -9, end = -9;
+    EXPECT_EQ(text->textAtOffset(8, B::WordBoundary, &start, &end), QStringLiteral("Name"));
+    EXPECT_EQ(std::pair(start, end), std::pair(7, 11));
+    EXPECT_EQ(text->textAtOffset(length, B::WordBoundary, &start, &end), QString());
+    EXPECT_EQ(std::pair(start, end), std::pair(length, length));
+    field->setCursorPosition(3);
+    EXPECT_EQ(text->textAtOffset(-2, B::WordBoundary, &start, &end), QStringLiteral("Player")) << "the caret's";
+    EXPECT_EQ(text->attributes(4, &start, &end), QString());
+    EXPECT_EQ(std::pair(start, end), std::pair(0, length)) << "one run";
+
+    field->selectAll();
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, length));
+    text->setSelection(0, 1, 4);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("lay"));
+    text->removeSelection(0);
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    for (int offset = 0; offset < length; ++offset) {
+        const QRect character = text->characterRect(offset);
+        ASSERT_FALSE(character.isEmpty()) << offset;
+        EXPECT_EQ(text->offsetAtPoint(character.topLeft() + QPoint(1, character.height() / 2)), offset);
+    }
+    EXPECT_EQ(text->offsetAtPoint(field->mapToGlobal(QPoint(-5, 5))), -1);
+
+    QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    editable->replaceText(0, 6, QStringLiteral("Ann"));
+    EXPECT_EQ(field->text(), QStringLiteral("Ann Name"));
+    editable->deleteText(3, 8);
+    EXPECT_EQ(field->text(), QStringLiteral("Ann"));
 }

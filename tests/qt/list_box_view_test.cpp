@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAccessible>
@@ -18,6 +19,7 @@
 #include "game/list_box.h"
 #include "qt/form_widget.h"
 #include "qt/list_box_accessibility.h"
+#include "tests/qt/text_reader_checks.h"
 #include "qt/list_box_view.h"
 
 namespace {
@@ -195,6 +197,21 @@ TEST(ListBoxView, readsAsAMultiLineTextBox) {
     EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 3));
     iface->editableTextInterface()->replaceText(0, 3, QStringLiteral("Eve"));
     EXPECT_EQ(box.lines.lines(), (Lines{"Eve    -  700", "Bob    -  120", ""}));
+}
+
+// A reader asks for the word, sentence or line at the caret wherever it is,
+// the very end of the table included, where the toolkit's own rules never
+// answer a word or a sentence and the window would stop for good.
+TEST(ListBoxView, answersAReaderAtEveryOffsetAndBoundary) {
+    Box box({"Ann    -  700", "Bob    -  120", ""});
+    QAccessibleTextInterface* text = box.text();
+    ASSERT_NE(text, nullptr);
+    const int length = text->characterCount();
+    expectAnAnswerAtEveryOffset(*text);
+    using B = QAccessible::TextBoundaryType;
+    int start = -9, end = -9;
+    EXPECT_EQ(text->textAtOffset(length, B::SentenceBoundary, &start, &end), QString());
+    EXPECT_EQ(std::pair(start, end), std::pair(length, length));
 }
 
 // Only the lines in view are laid out: a table of a million lines is shown,

@@ -155,6 +155,15 @@ def key(*names):
     subprocess.run(["xdotool", "key", *names], check=True)
 
 
+def with_control(name):
+    """Presses `name` with Control held until Orca has seen the caret move, as
+    a player does, so that Orca takes it for a move by words."""
+    time.sleep(0.2)
+    subprocess.run(["xdotool", "keydown", "ctrl", "key", name], check=True)
+    time.sleep(0.5)
+    subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
+
+
 def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)
 
@@ -303,6 +312,13 @@ def main():
     speech.wait_for("SAVE SCORE", r"^SAVE SCORE" + BUTTON, 10)
     key("shift+Tab")
     speech.wait_for("the name field again", r"^Player name", 10)
+    speech.wait_for("the whole name, selected", r"^Ann selected\.", 10)
+    # Word by word to the end of the name, where Orca asks for the word at
+    # the caret: the window must go on answering.
+    with_control("Left")
+    speech.wait_for("the word at the start of the name", r"^Ann", 10)
+    with_control("Right")
+    time.sleep(1)
     # "SAVE SCORE saves one line, however often it is pressed."
     # "When the high-score table comes up after a key, or while a screen reader is running, the focus goes to the list, and Orca reads its first line; after a save it also says where the new score landed, for example "Your score 120 is 3rd of 12.", counted from the top of the list."
     # Return in the name field presses SAVE SCORE; Orca hands the second
