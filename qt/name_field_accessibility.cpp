@@ -19,7 +19,7 @@ public:
         return kind == QAccessible::Value ? field()->text() : QAccessibleWidget::text(kind);
     }
     void setText(QAccessible::Text kind, const QString& text) override {
-        if (kind == QAccessible::Value) field()->setText(text);
+        if (kind == QAccessible::Value) setNameFromReader(text);
     }
 
     void selection(int index, int* start, int* end) const override {
@@ -81,13 +81,19 @@ public:
         const QString old = field()->text();
         start = std::clamp(start, 0, static_cast<int>(old.size()));
         end = std::clamp(end, start, static_cast<int>(old.size()));
-        field()->setText(old.left(start) + text + old.mid(end));
+        setNameFromReader(old.left(start) + text + old.mid(end));
         field()->setCursorPosition(start + static_cast<int>(text.size()));
     }
 
 private:
     QLineEdit* field() const { return static_cast<QLineEdit*>(widget()); }
     int caretFor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+
+    // A name a reader types in is the player's, as one typed with keys.
+    void setNameFromReader(const QString& name) {
+        field()->setText(name);
+        Q_EMIT field()->textEdited(field()->text());
+    }
 
     // The part of the field the text is drawn in: inside the frame and the
     // text margins, with the toolkit's own two pixels on either side.

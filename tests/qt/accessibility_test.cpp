@@ -782,4 +782,5 @@ TEST(Accessibility, theNameFieldAnswersAReaderAtEveryOffset) {
     EXPECT_EQ(field->text(), QStringLiteral("Ann Name"));
     editable->deleteText(3, 8);
     EXPECT_EQ(field->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(window.form->edit1Text(), "Ann") << "the name the game saves";
 }
