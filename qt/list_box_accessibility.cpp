@@ -72,12 +72,6 @@ public:
         return view()->offsetOf(view()->positionAt(local));
     }
     void scrollToSubstring(int start, int) override { view()->scrollToLine(view()->positionOfOffset(start).line); }
-    QString attributes(int offset, int* start, int* end) const override {
-        *start = 0;
-        *end = characterCount();
-        (void)offset;
-        return {};
-    }
 
     void replaceText(int start, int end, const QString& text) override {
         view()->setCaret(view()->positionOfOffset(start));

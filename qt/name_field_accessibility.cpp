@@ -52,9 +52,6 @@ public:
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
         return TextStretch(field()->text()).textAtOffset(caretFor(offset), type, start, end);
     }
-    QString attributes(int offset, int* start, int* end) const override {
-        return TextStretch(field()->text()).attributes(offset, start, end);
-    }
 
     // Where the field draws the character while the whole name fits in it,
     // as the name field's few characters do.

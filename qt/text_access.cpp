@@ -1,5 +1,16 @@
 #include "qt/text_access.h"
 
+namespace {
+
+// A text of `length` characters as one run with no attributes.
+QString oneRunOver(int length, int* start, int* end) {
+    *start = 0;
+    *end = length;
+    return {};
+}
+
+}  // namespace
+
 TextControlAccessible::TextControlAccessible(QWidget* widget, Element element)
     : QAccessibleWidget(widget, specOf(element).access.role == AccessRole::Field ? QAccessible::EditableText
                                                                                 : QAccessible::StaticText) {}
@@ -10,6 +21,10 @@ void* TextControlAccessible::interface_cast(QAccessible::InterfaceType type) {
     return QAccessibleWidget::interface_cast(type);
 }
 
+QString TextControlAccessible::attributes(int, int* start, int* end) const {
+    return oneRunOver(characterCount(), start, end);
+}
+
 QAccessible::State TextControlAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
     state.editable = true;
@@ -17,11 +32,7 @@ QAccessible::State TextControlAccessible::state() const {
     return state;
 }
 
-QString TextStretch::attributes(int, int* start, int* end) const {
-    *start = 0;
-    *end = characterCount();
-    return {};
-}
+QString TextStretch::attributes(int, int* start, int* end) const { return oneRunOver(characterCount(), start, end); }
 
 QString TextStretch::textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const {
     if (offset == characterCount() && type != QAccessible::NoBoundary) {

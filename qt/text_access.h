@@ -11,7 +11,9 @@
 // The accessible object of a text control the player edits: its text and its
 // edits through the toolkit's interfaces for them, the role its element's row
 // gives it (a field is told as the editable text box it is), and its text
-// editable and selectable. Insertion and deletion are replacements.
+// editable and selectable. Its text is one run of no attributes, which a
+// reader that reads a line run by run reads whole. Insertion and deletion are
+// replacements.
 class TextControlAccessible : public QAccessibleWidget,
                               public QAccessibleTextInterface,
                               public QAccessibleEditableTextInterface {
@@ -19,6 +21,7 @@ public:
     TextControlAccessible(QWidget* widget, Element element);
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
+    QString attributes(int offset, int* start, int* end) const override;
     void deleteText(int start, int end) override { replaceText(start, end, QString()); }
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
 };
@@ -43,8 +46,7 @@ public:
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
-    // One run of no attributes over the whole text.
-    QString attributes(int, int* start, int* end) const override;
+    QString attributes(int offset, int* start, int* end) const override;
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override;
 
 private:
